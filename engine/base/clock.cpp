@@ -1,0 +1,50 @@
+#include "engine/base/clock.h"
+
+#include <atomic>
+#include <chrono>
+
+namespace engine {
+namespace {
+std::atomic<bool> g_manual{false};
+std::atomic<int64_t> g_manualUs{0};
+}  // namespace
+
+int64_t Clock::nowUs() {
+    if (g_manual.load()) return g_manualUs.load();
+    using namespace std::chrono;
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+int64_t Clock::nowMs() {
+    int64_t us = nowUs();
+    return us >= 0 ? us / 1000 : -((-us + 999) / 1000);
+}
+
+void Clock::useManual(int64_t startMs) {
+    g_manualUs.store(startMs * 1000);
+    g_manual.store(true);
+}
+
+void Clock::useReal() { g_manual.store(false); }
+
+bool Clock::isManual() { return g_manual.load(); }
+
+void Clock::advanceUs(int64_t microseconds) {
+    if (g_manual.load()) g_manualUs.fetch_add(microseconds);
+}
+
+std::tm localTimeOf(int64_t ms) {
+    std::time_t seconds = static_cast<std::time_t>(ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000));
+    std::tm fields{};
+    localtime_r(&seconds, &fields);
+    return fields;
+}
+
+std::string formatLocalTime(int64_t ms, const char* format) {
+    std::tm fields = localTimeOf(ms);
+    char buffer[128];
+    size_t n = std::strftime(buffer, sizeof buffer, format, &fields);
+    return std::string(buffer, n);
+}
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#include "engine/base/ref.h"
+
+#include <algorithm>
+#include <cassert>
+#include <vector>
+
+namespace engine {
+
+Ref::~Ref() {
+    if (_weakFlag) _weakFlag->object = nullptr;
+}
+
+void Ref::retain() {
+    assert(_referenceCount > 0 && "retain of a destroyed object");
+    ++_referenceCount;
+}
+
+void Ref::release() {
+    assert(_referenceCount > 0 && "release of a destroyed object");
+    if (--_referenceCount == 0) delete this;
+}
+
+Ref* Ref::autorelease() {
+    ReleasePool::instance().add(this);
+    return this;
+}
+
+std::shared_ptr<detail::WeakFlag> Ref::weakFlag() {
+    if (!_weakFlag) {
+        _weakFlag = std::make_shared<detail::WeakFlag>();
+        _weakFlag->object = this;
+    }
+    return _weakFlag;
+}
+
+struct ReleasePool::State {
+    std::vector<Ref*> objects;
+};
+
+ReleasePool::ReleasePool() : _state(std::make_unique<State>()) {}
+
+ReleasePool& ReleasePool::instance() {
+    static ReleasePool* pool = new ReleasePool();  // lives for the process; never torn down mid-exit
+    return *pool;
+}
+
+void ReleasePool::add(Ref* object) { _state->objects.push_back(object); }
+
+void ReleasePool::drain() {
+    // Releasing may destroy objects whose destructors autorelease others; those
+    // wait for the next drain, so take the current list first.
+    std::vector<Ref*> objects;
+    objects.swap(_state->objects);
+    for (Ref* object : objects) object->release();
+}
+
+bool ReleasePool::contains(const Ref* object) const {
+    const auto& v = _state->objects;
+    return std::find(v.begin(), v.end(), object) != v.end();
+}
+
+std::size_t ReleasePool::size() const { return _state->objects.size(); }
+
+}  // namespace engine

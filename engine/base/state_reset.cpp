@@ -1,0 +1,28 @@
+#include "engine/base/state_reset.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+namespace {
+struct Entry {
+    std::string name;
+    std::function<void()> reset;
+};
+std::vector<Entry>& entries() {
+    static std::vector<Entry> list;  // built on first use, so static initialisers may register
+    return list;
+}
+}  // namespace
+
+void addStateReset(const char* name, std::function<void()> reset) {
+    entries().push_back({name ? name : "", std::move(reset)});
+}
+
+void resetProcessState() {
+    for (auto& entry : entries())
+        if (entry.reset) entry.reset();
+}
+
+}  // namespace engine

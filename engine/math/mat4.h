@@ -1,0 +1,42 @@
+#pragma once
+// A 4x4 matrix, column-major as GL takes it: m[column * 4 + row].
+
+#include "engine/math/vec2.h"
+#include "engine/math/vec3.h"
+
+namespace engine {
+
+struct Mat4 {
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+    static Mat4 identity() { return Mat4(); }
+    static Mat4 translation(float x, float y, float z = 0);
+    static Mat4 scale(float x, float y, float z = 1);
+    // Turns counter-clockwise about the axis by `radians` (right-handed).
+    static Mat4 rotationX(float radians);
+    static Mat4 rotationY(float radians);
+    static Mat4 rotationZ(float radians);
+    static Mat4 orthographic(float left, float right, float bottom, float top, float zNear, float zFar);
+    static Mat4 perspective(float fieldOfViewDegrees, float aspect, float zNear, float zFar);
+    static Mat4 lookAt(const Vec3& eye, const Vec3& target, const Vec3& up);
+
+    Mat4 operator*(const Mat4& o) const;
+    Mat4& operator*=(const Mat4& o) { return *this = *this * o; }
+    bool operator==(const Mat4& o) const;
+    bool operator!=(const Mat4& o) const { return !(*this == o); }
+
+    // The inverse; identity when the matrix is singular.
+    Mat4 inverse() const;
+    bool isIdentity() const { return *this == Mat4(); }
+
+    Vec3 transformPoint(const Vec3& p) const;
+    Vec2 transformPoint(const Vec2& p) const;
+    // Direction only: no translation.
+    Vec3 transformVector(const Vec3& v) const;
+    Vec4 transform(const Vec4& v) const;
+};
+
+// Axis-aligned bounds of a rectangle's four corners after a transform.
+Rect transformRect(const Rect& rect, const Mat4& transform);
+
+}  // namespace engine
