@@ -96,8 +96,13 @@ bool Harness::launch(Application& application) {
 // ---- time
 
 void Harness::step(float dt) {
-    _steppedSeconds += dt;
-    auto target = static_cast<int64_t>(std::llround(_steppedSeconds * 1e6));
+    // Standard frames are counted apart, so n of them are exactly n / 60 s however many.
+    if (dt == kFrameInterval) {
+        ++_standardFrames;
+    } else {
+        _steppedSeconds += dt;
+    }
+    auto target = static_cast<int64_t>(std::llround(_standardFrames * (1e6 / 60) + _steppedSeconds * 1e6));
     Clock::advanceUs(target - _steppedUs);
     _steppedUs = target;
     director()->mainLoop(dt);

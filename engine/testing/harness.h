@@ -117,7 +117,8 @@ class Harness {
     bool _ownsFolder = false;
     RefPtr<GLView> _view;
     Application* _application = nullptr;
-    double _steppedSeconds = 0;
+    int64_t _standardFrames = 0;  // steps of kFrameInterval
+    double _steppedSeconds = 0;   // the other steps
     int64_t _steppedUs = 0;
 };
 
