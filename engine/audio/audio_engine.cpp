@@ -202,8 +202,13 @@ void AudioEngine::uncacheAll() {
 }
 
 bool AudioEngine::isCached(const std::string& file) const {
+    return getCachedClip(file) != nullptr;
+}
+
+std::shared_ptr<const AudioClip> AudioEngine::getCachedClip(const std::string& file) const {
     std::string fullPath = cacheKey(file);
-    return _cache.count(fullPath.empty() ? file : fullPath) > 0;
+    auto it = _cache.find(fullPath.empty() ? file : fullPath);
+    return it == _cache.end() ? nullptr : it->second;
 }
 
 bool AudioEngine::isLoaded(const std::string& file) const {

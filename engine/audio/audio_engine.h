@@ -135,6 +135,8 @@ class AudioEngine {
     void uncache(const std::string& file);
     void uncacheAll();
     bool isCached(const std::string& file) const;
+    // The cached clip of a file, or null when it is not cached.
+    std::shared_ptr<const AudioClip> getCachedClip(const std::string& file) const;
     // True while the file's data is in memory: cached, or held by a sound still playing.
     bool isLoaded(const std::string& file) const;
 
