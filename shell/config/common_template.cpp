@@ -62,7 +62,7 @@ void CommonTemplate::InitData() {
         auto row = std::make_unique<CommonTemplate>();
         row->Key = key;
         row->Value = value;
-        ConfigDataTemplate<CommonTemplate>::insert(row->Key, std::move(row));
+        ConfigDataTemplate<CommonTemplate>::insert(std::move(row));
     }
 }
 

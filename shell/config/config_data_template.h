@@ -69,9 +69,10 @@ class ConfigDataTemplate {
         return true;
     }
 
-    // Adds a row under its key; a key already present keeps its earlier row.
-    static void insert(const std::string& key, std::unique_ptr<T> row) {
-        state().mapdata.emplace(key, std::move(row));
+    // Adds a row under its Key; a key already present keeps its earlier row.
+    static void insert(std::unique_ptr<T> row) {
+        std::string key = row->Key;
+        state().mapdata.emplace(std::move(key), std::move(row));
     }
 
     // Back to the state at process start: no rows, built for no language.

@@ -38,6 +38,6 @@ void HairDiyTemplate::InitData() {
         row->DecoBones = decoBones(style);
         row->Unlocked = colour == 1;
         row->TextureId = threeDigits(style) + "_" + threeDigits(colour);
-        ConfigDataTemplate<HairDiyTemplate>::insert(row->Key, std::move(row));
+        ConfigDataTemplate<HairDiyTemplate>::insert(std::move(row));
     }
 }

@@ -14,6 +14,6 @@ void MessageTemplate::InitData() {
         auto row = std::make_unique<MessageTemplate>();
         row->Key = attributes.convertToString("Key");
         row->Text = attributes.convertToString("Text");
-        ConfigDataTemplateXml<MessageTemplate>::insert(row->Key, std::move(row));
+        ConfigDataTemplateXml<MessageTemplate>::insert(std::move(row));
     }
 }

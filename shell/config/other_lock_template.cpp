@@ -69,6 +69,6 @@ void OtherLockTemplate::InitData() {
         row->Unlocked = kUnlocked;
         row->Resources = r.resources;
         row->Id = r.id;
-        ConfigDataTemplate<OtherLockTemplate>::insert(row->Key, std::move(row));
+        ConfigDataTemplate<OtherLockTemplate>::insert(std::move(row));
     }
 }

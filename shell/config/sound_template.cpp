@@ -125,6 +125,6 @@ void SoundTemplate::InitData() {
         row->Loop = r.loop;
         row->Exclusion = r.exclusion;
         row->Volume = kVolume;
-        ConfigDataTemplate<SoundTemplate>::insert(row->Key, std::move(row));
+        ConfigDataTemplate<SoundTemplate>::insert(std::move(row));
     }
 }

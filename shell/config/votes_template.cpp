@@ -47,6 +47,6 @@ void VotesTemplate::InitData() {
         row->Name = r.name;
         row->Votes = r.votes;
         row->RankIcon = r.rankIcon;
-        ConfigDataTemplate<VotesTemplate>::insert(row->Key, std::move(row));
+        ConfigDataTemplate<VotesTemplate>::insert(std::move(row));
     }
 }

@@ -22,7 +22,7 @@ struct ProbeTemplate {
         ++s_builds;
         for (const auto& [key, value] : s_rows)
             ConfigDataTemplate<ProbeTemplate>::insert(
-                key, std::make_unique<ProbeTemplate>(ProbeTemplate{key, value}));
+                std::make_unique<ProbeTemplate>(ProbeTemplate{key, value}));
     }
 };
 std::vector<std::pair<std::string, std::string>> ProbeTemplate::s_rows;
