@@ -15,14 +15,15 @@ const char* const kRootName = "XML_TABLE";
 bool XmlTable::parse(const std::string& path) {
     _rows.clear();
     auto& files = engine::FileUtils::getInstance();
+    if (!files.isFileExist(path)) {
+        engine::log(engine::LogPriority::Warn, kTag, "%s: no file %s, the table stays empty",
+                    "XmlTable::parse", path.c_str());
+        return false;
+    }
     std::vector<uint8_t> bytes = files.getDataFromFile(path);
     if (bytes.empty()) {
-        if (files.fullPathForFilename(path).empty()) {
-            engine::log(engine::LogPriority::Warn, kTag, "%s: no file %s", "XmlTable::parse", path.c_str());
-        } else {
-            engine::log(engine::LogPriority::Warn, kTag, "%s: %s is empty or unreadable", "XmlTable::parse",
-                        path.c_str());
-        }
+        engine::log(engine::LogPriority::Warn, kTag, "%s: %s is empty or unreadable, the table stays empty",
+                    "XmlTable::parse", path.c_str());
         return false;
     }
     return parseText(reinterpret_cast<const char*>(bytes.data()), bytes.size(), path);

@@ -2,8 +2,11 @@
 
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <fstream>
+#include <memory>
 
 #include "engine/platform/file_utils.h"
 
@@ -50,5 +53,27 @@ void ScratchFolder::write(const std::string& name, const std::string& text) cons
 void ScratchFolder::putInFrontOfSearchPath() const {
     engine::FileUtils::getInstance().addSearchPathInFront(path());
 }
+
+namespace {
+
+// The language setting flushes the settings store; every test gets a writable
+// folder of its own, so no test writes into the user's data folder or reads what
+// a test running in parallel flushed.
+class ScratchWritableFolder : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override {
+        _folder = std::make_unique<ScratchFolder>();
+        engine::FileUtils::getInstance().setWritablePath(_folder->path());
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override { _folder.reset(); }
+
+    std::unique_ptr<ScratchFolder> _folder;
+};
+
+const bool kInstalled = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ScratchWritableFolder);
+    return true;
+}();
+
+}  // namespace
 
 }  // namespace config_test
