@@ -169,8 +169,9 @@ class AudioEngine {
         bool success;
     };
 
-    std::shared_ptr<const AudioClip> loadClip(const std::string& file, const char* operation,
-                                              std::string* fullPath);
+    // The cached clip, or the file read, decoded and cached; null with one log line naming the operation.
+    std::shared_ptr<const AudioClip> loadClip(const std::string& file, const char* operation);
+    // The file's full path through the search path; "" when no search path has it.
     std::string cacheKey(const std::string& file) const;
     void advance();
     AudioVoice* find(int id);
