@@ -10,6 +10,8 @@
 #include "engine/base/ref.h"
 #include "engine/events/event_dispatcher.h"
 #include "engine/platform/application.h"
+#include "engine/platform/file_utils.h"
+#include "engine/platform/settings_store.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 
@@ -51,6 +53,7 @@ Harness::~Harness() {
 }
 
 void Harness::boot() {
+    FileUtils::getInstance().setWritablePath(_folder);
     Director* director = Director::getInstance();
     _view = GLView::createWithFrameSize(_options.viewName, _options.frameSize);
     _view->setDesignResolutionSize(_options.designSize.width, _options.designSize.height, _options.policy);
@@ -63,6 +66,9 @@ void Harness::teardown() {
     Director::destroyInstance();
     _view.reset();
     ReleasePool::instance().drain();
+    // Unflushed settings are lost, as in a crash; the file on disk is what a relaunch reads.
+    SettingsStore::destroyInstance();
+    FileUtils::destroyInstance();
 }
 
 void Harness::relaunch() {

@@ -8,9 +8,10 @@
 // moves time without a frame. While the loop is stopped, steps move the clock
 // and run nothing. Input goes through the real GL view and dispatcher.
 //
-// Until the renderer lands a frame visits the tree and draws nothing. The
-// destructor tears the engine singletons down and removes the folder (unless
-// it was handed in).
+// The writable folder is set on the file utilities, so the settings store lives
+// there. Until the renderer lands a frame visits the tree and draws nothing. The
+// destructor tears the engine singletons down and removes the folder (unless it
+// was handed in).
 
 #include <cstdint>
 #include <functional>

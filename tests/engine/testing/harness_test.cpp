@@ -7,6 +7,8 @@
 
 #include "engine/events/touch.h"
 #include "engine/platform/application.h"
+#include "engine/platform/file_utils.h"
+#include "engine/platform/settings_store.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 
@@ -121,6 +123,17 @@ TEST(HarnessFolder, ARelaunchBuildsANewEngineOnTheSameFolder) {
     EXPECT_TRUE(std::filesystem::exists(folder + "kept.txt"));
     harness.runEmptyScene();
     EXPECT_NE(harness.director()->getRunningScene(), nullptr);
+}
+
+TEST(HarnessFolder, TheSettingsStoreSurvivesARelaunchOnlyWhenFlushed) {
+    Harness harness;
+    EXPECT_EQ(FileUtils::getInstance().getWritablePath(), harness.writableFolder());
+    SettingsStore::getInstance().setIntegerForKey("stars", 7);
+    SettingsStore::getInstance().flush();
+    SettingsStore::getInstance().setIntegerForKey("votes", 3);
+    harness.relaunch();
+    EXPECT_EQ(SettingsStore::getInstance().getIntegerForKey("stars", 10), 7);
+    EXPECT_FALSE(SettingsStore::getInstance().hasKey("votes"));
 }
 
 TEST(HarnessInput, TouchesInPixelsAndPointsReachTheSameDesignLocation) {
