@@ -74,13 +74,14 @@ void Sequence::update(float t) {
             child->update(static_cast<float>((time - start) / length));
             return;
         }
-        // Only the last child follows an ease past the end; earlier ones hold at 1.
-        const bool last = i + 1 == count;
-        float progress = last && !instant && time > end ? static_cast<float>((time - start) / length) : 1.0f;
+        // The child that ends with the sequence follows an ease past the end;
+        // earlier ones hold at 1.
+        const bool endsLast = !instant && end >= getDuration() - kTimeEpsilon;
+        float progress = endsLast && time > end ? static_cast<float>((time - start) / length) : 1.0f;
         if (_states[i] == ChildState::Running) {
             _states[i] = ChildState::Finished;
             child->update(progress);
-        } else if (last && !instant) {
+        } else if (endsLast) {
             child->update(progress);
         }
         if (run != _run) return;

@@ -8,9 +8,11 @@
 // child's end counts as passed within ActionInterval::kTimeEpsilon, the same
 // margin that ends a plain action.
 //
-// Eases may move the time backwards: an interval child the time returns to gets
-// the earlier progress again (without restarting); instant children never fire
-// twice in one run. Children are stopped when the sequence is stopped.
+// Eases may move the time outside [0, duration] and backwards. The first interval
+// child follows the time below 0 and the one that ends with the sequence follows
+// it past the end; an interval child the time returns to gets the earlier
+// progress again (without restarting); instant children never fire twice in one
+// run. Children are stopped when the sequence is stopped.
 
 #include <initializer_list>
 #include <vector>
