@@ -90,5 +90,18 @@ TEST_F(DerivedActions, RepeatForeverGivesEachRunItsOwnRedrawnDuration) {
     EXPECT_EQ(marks, (Marks{{"tick", 12}, {"tick", 18}, {"tick", 30}, {"tick", 36}}));
 }
 
+TEST_F(DerivedActions, InsideRepeatAndSpawnARedrawnChildGetsThePlannedTime) {
+    int runs = 0;
+    node->runAction(Repeat::create(
+        Sequence::create(Spawn::create(ListedDelay::create({0.1f, 2}), MoveBy::create(0.05f, Vec2())),
+                         CallFunc::create([&] { ++runs; })),
+        3));
+    frames(17);
+    EXPECT_EQ(runs, 2);
+    step();
+    EXPECT_EQ(runs, 3);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+}
+
 }  // namespace
 }  // namespace engine
