@@ -13,7 +13,7 @@
 namespace engine {
 
 class SettingsStore {
-public:
+  public:
     static SettingsStore& getInstance();
     // Drops the in-memory store without flushing; the next getInstance() reads the file again.
     static void destroyInstance();
@@ -37,10 +37,10 @@ public:
 
     // Persists the store now. False (and a log line) when the file cannot be written.
     bool flush();
-    // The store's file, inside the writable folder.
+    // The store's file: "settings.xml" in the writable folder as it was at first use.
     std::string filePath() const;
 
-private:
+  private:
     SettingsStore();
     struct State;
     std::unique_ptr<State> _state;
