@@ -37,7 +37,9 @@ float AnimationStateData::getMix(const Animation* from, const Animation* to) con
 
 // ---- entries
 
-float TrackEntry::endTime() const { return _animation ? _animation->duration() : 0; }
+float TrackEntry::endTime() const {
+    return _animation ? _animation->duration() : 0;
+}
 
 int TrackEntry::loopCount() const {
     float duration = endTime();
@@ -51,7 +53,8 @@ AnimationState::AnimationState(SkeletonData* data) : _data(data) {}
 AnimationState::~AnimationState() = default;
 
 AnimationState::Track& AnimationState::track(int index) {
-    if (static_cast<std::size_t>(index) >= _tracks.size()) _tracks.resize(static_cast<std::size_t>(index) + 1);
+    if (static_cast<std::size_t>(index) >= _tracks.size())
+        _tracks.resize(static_cast<std::size_t>(index) + 1);
     return _tracks[static_cast<std::size_t>(index)];
 }
 
@@ -103,7 +106,8 @@ TrackEntry* AnimationState::addAnimation(int trackIndex, const Animation* animat
     if (!animation || trackIndex < 0) return nullptr;
     Track& t = track(trackIndex);
     TrackEntry* last = t.current.get();
-    while (last && last->_next) last = last->_next.get();
+    while (last && last->_next)
+        last = last->_next.get();
     auto entry = makeEntry(trackIndex, animation, loop, last);
     if (!last) {
         entry->delay = delay;
@@ -162,7 +166,8 @@ void AnimationState::clearTrack(int trackIndex) {
 }
 
 void AnimationState::clearTracks() {
-    for (std::size_t i = 0; i < _tracks.size(); ++i) clearTrack(static_cast<int>(i));
+    for (std::size_t i = 0; i < _tracks.size(); ++i)
+        clearTrack(static_cast<int>(i));
 }
 
 void AnimationState::update(float dt) {
@@ -215,7 +220,8 @@ void AnimationState::advance(TrackEntry& entry, const std::shared_ptr<TrackEntry
 
     _scratchEvents.clear();
     entry._animation->collectEvents(last, now, entry.loop, first, &_scratchEvents);
-    for (const Event& event : _scratchEvents) notify(AnimationEventType::Event, owner, &event);
+    for (const Event& event : _scratchEvents)
+        notify(AnimationEventType::Event, owner, &event);
 
     float duration = entry._animation->duration();
     bool complete = false;
@@ -233,12 +239,14 @@ void AnimationState::apply(Skeleton& skeleton) {
     for (std::size_t i = 0; i < _tracks.size(); ++i) {
         Track& t = _tracks[i];
         if (i == 0)
-            for (const Animation* animation : t.resets) animation->resetToSetup(skeleton);
+            for (const Animation* animation : t.resets)
+                animation->resetToSetup(skeleton);
         t.resets.clear();
         TrackEntry* current = t.current.get();
         if (!current || current->delay > 0) continue;
         TrackEntry* from = current->_mixingFrom.get();
-        float weight = from && current->mixDuration > 0 ? std::min(1.0f, current->_mixTime / current->mixDuration) : 1;
+        float weight =
+            from && current->mixDuration > 0 ? std::min(1.0f, current->_mixTime / current->mixDuration) : 1;
         const Animation& animation = *current->_animation;
         if (i == 0) {
             if (from) {
@@ -258,8 +266,8 @@ void AnimationState::apply(Skeleton& skeleton) {
     }
 }
 
-void AnimationState::notify(AnimationEventType type, const std::shared_ptr<TrackEntry>& entry, const Event* event,
-                            int loopCount) {
+void AnimationState::notify(AnimationEventType type, const std::shared_ptr<TrackEntry>& entry,
+                            const Event* event, int loopCount) {
     Note note{type, entry, event ? *event : Event(), loopCount};
     _notes.push_back(std::move(note));
 }

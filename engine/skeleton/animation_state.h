@@ -44,7 +44,7 @@ using AnimationListener =
 
 // Mix durations between pairs of animations, with a default for other pairs.
 class AnimationStateData {
-public:
+  public:
     explicit AnimationStateData(SkeletonData* data);
     ~AnimationStateData();
 
@@ -55,13 +55,13 @@ public:
     void setMix(const Animation* from, const Animation* to, float duration);
     float getMix(const Animation* from, const Animation* to) const;
 
-private:
+  private:
     RefPtr<SkeletonData> _data;
     std::map<std::pair<const Animation*, const Animation*>, float> _mixes;
 };
 
 class TrackEntry {
-public:
+  public:
     const Animation* animation() const { return _animation; }
     int trackIndex() const { return _trackIndex; }
 
@@ -94,7 +94,7 @@ public:
     void setListener(AnimationListener listener) { _listener = std::move(listener); }
     void* userData = nullptr;
 
-private:
+  private:
     friend class AnimationState;
     const Animation* _animation = nullptr;
     int _trackIndex = 0;
@@ -108,7 +108,7 @@ private:
 };
 
 class AnimationState {
-public:
+  public:
     // Retains the data.
     explicit AnimationState(SkeletonData* data);
     ~AnimationState();
@@ -140,7 +140,7 @@ public:
 
     void setListener(AnimationListener listener) { _listener = std::move(listener); }
 
-private:
+  private:
     struct Track {
         std::shared_ptr<TrackEntry> current;
         // Animations that left this track: their properties go back to the setup
@@ -155,12 +155,13 @@ private:
     };
 
     Track& track(int index);
-    std::shared_ptr<TrackEntry> makeEntry(int track, const Animation* animation, bool loop, const TrackEntry* last);
+    std::shared_ptr<TrackEntry> makeEntry(int track, const Animation* animation, bool loop,
+                                          const TrackEntry* last);
     void setCurrent(int track, std::shared_ptr<TrackEntry> entry);
     void advance(TrackEntry& entry, const std::shared_ptr<TrackEntry>& owner, float delta);
     void dropMixingFrom(Track& track, TrackEntry& entry);
-    void notify(AnimationEventType type, const std::shared_ptr<TrackEntry>& entry, const Event* event = nullptr,
-                int loopCount = 0);
+    void notify(AnimationEventType type, const std::shared_ptr<TrackEntry>& entry,
+                const Event* event = nullptr, int loopCount = 0);
     void drain();
 
     AnimationStateData _data;

@@ -1,8 +1,9 @@
 #include "engine/skeleton/atlas.h"
 
-#include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "engine/skeleton/text_fields.h"
 
@@ -168,6 +169,10 @@ struct AtlasParser {
             }
             return true;
         }
+        static const char* const kNumberFields[] = {"xy", "size", "orig", "offset", "index", "split", "pad"};
+        if (std::none_of(std::begin(kNumberFields), std::end(kNumberFields),
+                         [&](const char* known) { return key == known; }))
+            return fail("unknown region field", line);
         std::vector<float> n;
         if (!text::parseNumbers(value, &n)) return fail("bad number", line);
         auto needs = [&](std::size_t count) {
@@ -202,8 +207,6 @@ struct AtlasParser {
             out.clear();
             for (float f : n)
                 out.push_back(toInt(f));
-        } else {
-            return fail("unknown region field", line);
         }
         return true;
     }

@@ -39,7 +39,8 @@ std::unique_ptr<RegionAttachment> AtlasAttachmentLoader::newRegionAttachment(con
     return attachment;
 }
 
-std::unique_ptr<MeshAttachment> AtlasAttachmentLoader::newMeshAttachment(const Skin& skin, const std::string& name,
+std::unique_ptr<MeshAttachment> AtlasAttachmentLoader::newMeshAttachment(const Skin& skin,
+                                                                         const std::string& name,
                                                                          const std::string& path,
                                                                          std::string* error) {
     AtlasRegion* region = _atlas ? _atlas->findRegion(path) : nullptr;

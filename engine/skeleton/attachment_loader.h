@@ -19,14 +19,16 @@ class RegionAttachment;
 class Skin;
 
 class AttachmentLoader {
-public:
+  public:
     virtual ~AttachmentLoader() = default;
     // Null, with the reason in `error`, when the attachment cannot be made; the
     // reader then fails.
     virtual std::unique_ptr<RegionAttachment> newRegionAttachment(const Skin& skin, const std::string& name,
-                                                                  const std::string& path, std::string* error) = 0;
+                                                                  const std::string& path,
+                                                                  std::string* error) = 0;
     virtual std::unique_ptr<MeshAttachment> newMeshAttachment(const Skin& skin, const std::string& name,
-                                                              const std::string& path, std::string* error) = 0;
+                                                              const std::string& path,
+                                                              std::string* error) = 0;
     virtual std::unique_ptr<BoundingBoxAttachment> newBoundingBoxAttachment(const Skin& skin,
                                                                             const std::string& name,
                                                                             std::string* error);
@@ -35,20 +37,21 @@ public:
 };
 
 class AtlasAttachmentLoader : public AttachmentLoader {
-public:
+  public:
     explicit AtlasAttachmentLoader(std::shared_ptr<Atlas> atlas);
     ~AtlasAttachmentLoader() override;
 
     const std::shared_ptr<Atlas>& atlas() const { return _atlas; }
 
     std::unique_ptr<RegionAttachment> newRegionAttachment(const Skin& skin, const std::string& name,
-                                                          const std::string& path, std::string* error) override;
+                                                          const std::string& path,
+                                                          std::string* error) override;
     std::unique_ptr<MeshAttachment> newMeshAttachment(const Skin& skin, const std::string& name,
                                                       const std::string& path, std::string* error) override;
     // Binds the page texture of a region or mesh attachment (loading it when needed).
     void configureAttachment(Attachment& attachment) override;
 
-private:
+  private:
     std::shared_ptr<Atlas> _atlas;
 };
 

@@ -22,7 +22,9 @@ SkeletonJson::~SkeletonJson() = default;
 
 namespace {
 
-std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+std::string quoted(const std::string& name) {
+    return "\"" + name + "\"";
+}
 
 // One read: the document, the data being built and the first error. Every step
 // returns false once something is wrong, and the error names the place.
@@ -72,7 +74,8 @@ struct Reader {
         const JsonItem* item = root.get(name);
         if (!item) return nullptr;
         if (item->type() != type) {
-            fail(std::string("\"") + name + "\" must be " + (type == JsonType::Array ? "an array" : "an object"));
+            fail(std::string("\"") + name + "\" must be " +
+                 (type == JsonType::Array ? "an array" : "an object"));
             return nullptr;
         }
         return item;
@@ -138,7 +141,8 @@ struct Reader {
                     return fail(where + ": unknown transform mode " + quoted(mode->asString()));
                 bone->transformMode = found->second;
             } else {
-                bool rotation = item->getBool("inheritRotation", true), scaled = item->getBool("inheritScale", true);
+                bool rotation = item->getBool("inheritRotation", true),
+                     scaled = item->getBool("inheritScale", true);
                 if (!rotation && !scaled) {
                     bone->transformMode = TransformMode::OnlyTranslation;
                 } else if (!rotation) {
@@ -188,8 +192,8 @@ struct Reader {
         return true;
     }
 
-    bool readConstraintBones(const JsonItem& item, const std::string& where, std::vector<const BoneData*>* bones,
-                             const BoneData** target) {
+    bool readConstraintBones(const JsonItem& item, const std::string& where,
+                             std::vector<const BoneData*>* bones, const BoneData** target) {
         const JsonItem* list = item.get("bones");
         if (list && list->isArray()) {
             for (const auto& name : *list) {
@@ -267,7 +271,8 @@ struct Reader {
         std::vector<float> values;
         if (!readFloats(item.get("vertices"), 1, &values, where + ": vertices")) return false;
         if (values.size() == plainLength) {
-            for (float& v : values) v *= scale;
+            for (float& v : values)
+                v *= scale;
             attachment.vertices = std::move(values);
             attachment.setVertexCount(static_cast<int>(plainLength / 2));
             return true;
@@ -277,14 +282,16 @@ struct Reader {
         std::size_t i = 0;
         while (i < values.size()) {
             float count = values[i++];
-            if (count < 0 || count != std::floor(count) || i + static_cast<std::size_t>(count) * 4 > values.size())
+            if (count < 0 || count != std::floor(count) ||
+                i + static_cast<std::size_t>(count) * 4 > values.size())
                 return fail(where + ": weighted vertices end inside vertex " + std::to_string(vertexCount));
             attachment.bones.push_back(static_cast<int>(count));
             for (int n = 0; n < static_cast<int>(count); ++n) {
                 float bone = values[i];
                 if (bone < 0 || bone >= static_cast<float>(data.bones.size()) || bone != std::floor(bone))
-                    return fail(where + ": weighted vertex " + std::to_string(vertexCount) + " names bone index " +
-                                std::to_string(static_cast<long>(bone)) + ", which does not exist");
+                    return fail(where + ": weighted vertex " + std::to_string(vertexCount) +
+                                " names bone index " + std::to_string(static_cast<long>(bone)) +
+                                ", which does not exist");
                 attachment.bones.push_back(static_cast<int>(bone));
                 attachment.vertices.push_back(values[i + 1] * scale);
                 attachment.vertices.push_back(values[i + 2] * scale);
@@ -369,7 +376,8 @@ struct Reader {
             mesh->hullLength = item.getInt("hull") * 2;
             std::vector<float> edges;
             if (!readFloats(item.get("edges"), 1, &edges, where + ": edges")) return nullptr;
-            for (float e : edges) mesh->edges.push_back(static_cast<int>(e));
+            for (float e : edges)
+                mesh->edges.push_back(static_cast<int>(e));
             return mesh;
         }
         if (type == "boundingbox") {
@@ -404,12 +412,15 @@ struct Reader {
         for (const auto& slotItem : slots) {
             int slotIndex = data.findSlotIndex(slotItem->name());
             if (slotIndex < 0)
-                return fail("skin " + quoted(skinName) + ": slot " + quoted(slotItem->name()) + " does not exist");
-            if (!slotItem->isObject()) return fail("skin " + quoted(skinName) + ": slot entries must be objects");
+                return fail("skin " + quoted(skinName) + ": slot " + quoted(slotItem->name()) +
+                            " does not exist");
+            if (!slotItem->isObject())
+                return fail("skin " + quoted(skinName) + ": slot entries must be objects");
             for (const auto& attachmentItem : *slotItem) {
                 std::string where = "attachment " + quoted(attachmentItem->name()) + " in slot " +
                                     quoted(slotItem->name()) + " of skin " + quoted(skinName);
-                auto attachment = readAttachment(*attachmentItem, skin, slotIndex, attachmentItem->name(), where);
+                auto attachment =
+                    readAttachment(*attachmentItem, skin, slotIndex, attachmentItem->name(), where);
                 if (!attachment) return false;
                 skin.addAttachment(slotIndex, attachmentItem->name(), std::move(attachment));
             }
@@ -440,7 +451,8 @@ struct Reader {
             if (!skin) return fail(link.where + ": skin " + quoted(link.skin) + " does not exist");
             Attachment* parent = skin->getAttachment(link.slotIndex, link.parent);
             if (!parent) return fail(link.where + ": parent mesh " + quoted(link.parent) + " does not exist");
-            if (!parent->isMesh()) return fail(link.where + ": parent " + quoted(link.parent) + " is not a mesh");
+            if (!parent->isMesh())
+                return fail(link.where + ": parent " + quoted(link.parent) + " is not a mesh");
             auto* parentMesh = static_cast<MeshAttachment*>(parent);
             if (parentMesh->parentMesh()) parentMesh = const_cast<MeshAttachment*>(parentMesh->parentMesh());
             link.mesh->setParentMesh(parentMesh);
@@ -481,7 +493,8 @@ struct Reader {
     }
 
     template <class T>
-    void keep(std::vector<std::unique_ptr<Timeline>>* timelines, std::unique_ptr<T> timeline, float* duration) {
+    void keep(std::vector<std::unique_ptr<Timeline>>* timelines, std::unique_ptr<T> timeline,
+              float* duration) {
         if (timeline->keyCount() == 0) return;
         *duration = std::max(*duration, timeline->lastKeyTime());
         timelines->push_back(std::move(timeline));
@@ -572,15 +585,17 @@ struct Reader {
         if (const JsonItem* ik = animationItem.get("ik")) {
             for (const auto& item : *ik) {
                 IkConstraintData* constraint = data.findIkConstraint(item->name());
-                std::string where = "animation " + quoted(animation) + ", IK constraint " + quoted(item->name());
+                std::string where =
+                    "animation " + quoted(animation) + ", IK constraint " + quoted(item->name());
                 if (!constraint) return fail(where + " does not exist");
-                int index = static_cast<int>(
-                    std::find_if(data.ikConstraints.begin(), data.ikConstraints.end(),
-                                 [&](const auto& c) { return c.get() == constraint; }) -
-                    data.ikConstraints.begin());
+                int index =
+                    static_cast<int>(std::find_if(data.ikConstraints.begin(), data.ikConstraints.end(),
+                                                  [&](const auto& c) { return c.get() == constraint; }) -
+                                     data.ikConstraints.begin());
                 auto timeline = std::make_unique<IkConstraintTimeline>(index);
                 if (!forKeys(item.get(), where, [&](const JsonItem& key, float time) {
-                        timeline->addKey(time, key.getFloat("mix", 1), key.getBool("bendPositive", true) ? 1 : -1);
+                        timeline->addKey(time, key.getFloat("mix", 1),
+                                         key.getBool("bendPositive", true) ? 1 : -1);
                         readCurve(key, *timeline, timeline->keyCount() - 1);
                         return true;
                     }))
@@ -615,7 +630,8 @@ struct Reader {
                              std::vector<std::unique_ptr<Timeline>>* out, float* duration) {
         for (const auto& skinItem : deform) {
             Skin* skin = data.findSkin(skinItem->name());
-            std::string where = "animation " + quoted(animation) + ", deform skin " + quoted(skinItem->name());
+            std::string where =
+                "animation " + quoted(animation) + ", deform skin " + quoted(skinItem->name());
             if (!skin) return fail(where + " does not exist");
             for (const auto& slotItem : *skinItem) {
                 int slotIndex = data.findSlotIndex(slotItem->name());
@@ -633,7 +649,8 @@ struct Reader {
                     if (!forKeys(attachmentItem.get(), at, [&](const JsonItem& key, float time) {
                             std::vector<float> offsets(length, 0.0f);
                             std::vector<float> given;
-                            if (!readFloats(key.get("vertices"), scale, &given, at + ": vertices")) return false;
+                            if (!readFloats(key.get("vertices"), scale, &given, at + ": vertices"))
+                                return false;
                             int start = key.getInt("offset");
                             if (start < 0 || static_cast<std::size_t>(start) + given.size() > length)
                                 return fail(at + ": deform vertices run past the attachment's " +
@@ -672,14 +689,16 @@ struct Reader {
                     if (slotIndex < 0)
                         return fail(where + ": slot " + quoted(item->getString("slot")) + " does not exist");
                     if (slotIndex < original) return fail(where + ": slots must be listed in setup order");
-                    while (original != slotIndex) unchanged.push_back(original++);
+                    while (original != slotIndex)
+                        unchanged.push_back(original++);
                     int place = original + item->getInt("offset");
                     if (place < 0 || place >= slotCount || order[static_cast<std::size_t>(place)] != -1)
                         return fail(where + ": slot " + quoted(item->getString("slot")) +
                                     " moves outside the order or onto another slot");
                     order[static_cast<std::size_t>(place)] = original++;
                 }
-                while (original < slotCount) unchanged.push_back(original++);
+                while (original < slotCount)
+                    unchanged.push_back(original++);
                 for (int i = slotCount - 1; i >= 0; --i) {
                     if (order[static_cast<std::size_t>(i)] != -1) continue;
                     if (unchanged.empty()) return fail(where + ": the offsets leave a place empty");
@@ -742,7 +761,8 @@ struct Reader {
                 } else if (kind == "events") {
                     ok = readEventTimeline(*part, name, &timelines, &duration);
                 } else if (kind == "paths") {
-                    if (part->size() > 0) ok = fail("animation " + quoted(name) + ": path timelines are not supported");
+                    if (part->size() > 0)
+                        ok = fail("animation " + quoted(name) + ": path timelines are not supported");
                 } else {
                     ok = fail("animation " + quoted(name) + ": unknown section " + quoted(kind));
                 }

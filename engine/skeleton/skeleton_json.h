@@ -21,7 +21,7 @@ class Atlas;
 class AttachmentLoader;
 
 class SkeletonJson {
-public:
+  public:
     // The loader must outlive the reads.
     explicit SkeletonJson(AttachmentLoader& loader);
     // Reads over its own atlas attachment loader.
@@ -42,7 +42,7 @@ public:
     // "" after a successful read.
     const std::string& error() const { return _error; }
 
-private:
+  private:
     std::unique_ptr<AttachmentLoader> _ownLoader;
     AttachmentLoader& _loader;
     std::string _error;

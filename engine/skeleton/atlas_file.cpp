@@ -3,8 +3,8 @@
 
 namespace engine {
 
-std::shared_ptr<Atlas> Atlas::createFromFile(const std::string& path, std::shared_ptr<AtlasTextureLoader> loader,
-                                             std::string* error) {
+std::shared_ptr<Atlas> Atlas::createFromFile(const std::string& path,
+                                             std::shared_ptr<AtlasTextureLoader> loader, std::string* error) {
     std::string text = FileUtils::getInstance().getStringFromFile(path);
     if (text.empty()) {
         if (error) *error = "cannot read atlas file " + path;
