@@ -5,6 +5,26 @@
 #include "engine/skeleton/skeleton.h"
 
 namespace engine {
+namespace {
+
+// Exact at multiples of 90 degrees, so unturned and quarter-turned bones give clean
+// axes instead of float dust.
+void sinCosDegrees(float degrees, float* sine, float* cosine) {
+    float quarters = degrees / 90.0f;
+    if (quarters == std::floor(quarters) && std::fabs(quarters) < 1e6f) {
+        static const float kSin[4] = {0, 1, 0, -1};
+        int q = static_cast<int>(std::fmod(quarters, 4.0f));
+        if (q < 0) q += 4;
+        *sine = kSin[q];
+        *cosine = kSin[(q + 1) % 4];
+        return;
+    }
+    float r = degreesToRadians(degrees);
+    *sine = std::sin(r);
+    *cosine = std::cos(r);
+}
+
+}  // namespace
 
 Bone::Bone(const BoneData& data, Skeleton& skeleton, Bone* parent)
     : _data(data), _skeleton(skeleton), _parent(parent) {
@@ -65,10 +85,11 @@ void Bone::updateWorldTransform() {
     }
     _axisA = pa, _axisB = pb, _axisC = pc, _axisD = pd;
 
-    float rx = degreesToRadians(appliedRotation + appliedShearX);
-    float ry = degreesToRadians(appliedRotation + 90 + appliedShearY);
-    float la = std::cos(rx) * appliedScaleX, lb = std::cos(ry) * appliedScaleY;
-    float lc = std::sin(rx) * appliedScaleX, ld = std::sin(ry) * appliedScaleY;
+    float sinX, cosX, sinY, cosY;
+    sinCosDegrees(appliedRotation + appliedShearX, &sinX, &cosX);
+    sinCosDegrees(appliedRotation + 90 + appliedShearY, &sinY, &cosY);
+    float la = cosX * appliedScaleX, lb = cosY * appliedScaleY;
+    float lc = sinX * appliedScaleX, ld = sinY * appliedScaleY;
     _a = pa * la + pb * lc;
     _b = pa * lb + pb * ld;
     _c = pc * la + pd * lc;
