@@ -134,24 +134,26 @@ void AnimationState::setCurrent(int trackIndex, std::shared_ptr<TrackEntry> entr
     std::shared_ptr<TrackEntry> previous = std::move(t.current);
     t.current = entry;
     if (previous) {
-        notify(AnimationEventType::End, previous);
         // Only one entry mixes out at a time: an older one leaves at once.
-        if (previous->_mixingFrom) dropMixingFrom(t, *previous);
+        dropMixingFrom(t, *previous);
         // An entry replaced before it ever played has no pose to mix from.
         if (entry->mixDuration > 0 && !previous->_firstStep) {
             entry->_mixingFrom = previous;
             entry->_mixTime = 0;
         } else {
+            notify(AnimationEventType::End, previous);
             t.resets.push_back(previous->_animation);
         }
     }
     notify(AnimationEventType::Start, entry);
 }
 
+// A mixing-out entry ends when its weight is gone (or it is pushed out early).
 void AnimationState::dropMixingFrom(Track& t, TrackEntry& entry) {
     if (!entry._mixingFrom) return;
-    t.resets.push_back(entry._mixingFrom->_animation);
-    entry._mixingFrom.reset();
+    std::shared_ptr<TrackEntry> from = std::move(entry._mixingFrom);
+    notify(AnimationEventType::End, from);
+    t.resets.push_back(from->_animation);
 }
 
 void AnimationState::clearTrack(int trackIndex) {
@@ -160,6 +162,7 @@ void AnimationState::clearTrack(int trackIndex) {
     std::shared_ptr<TrackEntry> current = std::move(t.current);
     if (!current) return;
     current->_next.reset();
+    if (current->_mixingFrom) notify(AnimationEventType::End, current->_mixingFrom);
     current->_mixingFrom.reset();
     notify(AnimationEventType::End, current);
     drain();
@@ -183,13 +186,13 @@ void AnimationState::update(float dt) {
             step = -current->delay;
             current->delay = 0;
         }
-        if (TrackEntry* from = current->_mixingFrom.get()) {
-            from->_lastTime = from->_time;
-            from->_time += step * from->timeScale;
+        if (current->_mixingFrom) {
+            // Mixing out: it still completes, but its events no longer fire.
+            advance(*current->_mixingFrom, current->_mixingFrom, step, false);
             current->_mixTime += std::fabs(step);
             if (current->_mixTime >= current->mixDuration) dropMixingFrom(t, *current);
         }
-        advance(*current, current, step);
+        advance(*current, current, step, true);
 
         // Queued entries start once the current time passes their delay; the time
         // beyond it carries over, so a chain keeps exact timing.
@@ -202,7 +205,7 @@ void AnimationState::update(float dt) {
             next->_time = 0;
             setCurrent(static_cast<int>(i), next);
             if (next->_mixingFrom) next->_mixTime = std::fabs(seconds);
-            advance(*next, next, seconds);
+            advance(*next, next, seconds, true);
             if (next->_mixingFrom && next->_mixTime >= next->mixDuration) dropMixingFrom(t, *next);
             current = next;
         }
@@ -210,7 +213,8 @@ void AnimationState::update(float dt) {
     drain();
 }
 
-void AnimationState::advance(TrackEntry& entry, const std::shared_ptr<TrackEntry>& owner, float delta) {
+void AnimationState::advance(TrackEntry& entry, const std::shared_ptr<TrackEntry>& owner, float delta,
+                             bool events) {
     bool first = entry._firstStep;
     entry._firstStep = false;
     float last = entry._time;

@@ -9,10 +9,12 @@
 //
 // Notifications: start (an entry becomes current), event (a key passed while the time
 // increases), complete (a loop wraps, in either direction, or a non-looping entry
-// reaches its end; at most once per update) and end (the entry is replaced or its
-// track cleared). They are delivered after the state has finished changing, entry
-// listener first, then the state's; a listener may set, queue or clear animations and
-// the change is delivered in the same pass. GL thread only.
+// reaches its end; at most once per update, also while mixing out) and end (the entry
+// is replaced or its track cleared; a replaced entry that mixes out ends when the mix
+// is over). So one entry hears start, its events and completes, then end. They are
+// delivered after the state has finished changing, entry listener first, then the
+// state's; a listener may set, queue or clear animations and the change is delivered
+// in the same pass. GL thread only.
 //
 // A TrackEntry pointer stays valid while the entry is current, queued or mixing out,
 // and during its end notification.
@@ -158,7 +160,7 @@ class AnimationState {
     std::shared_ptr<TrackEntry> makeEntry(int track, const Animation* animation, bool loop,
                                           const TrackEntry* last);
     void setCurrent(int track, std::shared_ptr<TrackEntry> entry);
-    void advance(TrackEntry& entry, const std::shared_ptr<TrackEntry>& owner, float delta);
+    void advance(TrackEntry& entry, const std::shared_ptr<TrackEntry>& owner, float delta, bool events);
     void dropMixingFrom(Track& track, TrackEntry& entry);
     void notify(AnimationEventType type, const std::shared_ptr<TrackEntry>& entry,
                 const Event* event = nullptr, int loopCount = 0);
