@@ -13,7 +13,7 @@
 namespace engine {
 
 class SettingsStore {
-public:
+  public:
     static SettingsStore& getInstance();
     // Drops the in-memory store without flushing; the next getInstance() reads the file again.
     static void destroyInstance();
@@ -40,7 +40,7 @@ public:
     // The store's file, inside the writable folder.
     std::string filePath() const;
 
-private:
+  private:
     SettingsStore();
     struct State;
     std::unique_ptr<State> _state;

@@ -16,7 +16,7 @@ namespace engine {
 enum class JsonType { Null, False, True, Number, String, Array, Object };
 
 class JsonItem {
-public:
+  public:
     JsonType type() const { return _type; }
     // The item's name inside an object; "" elsewhere.
     const std::string& name() const { return _name; }
@@ -30,7 +30,9 @@ public:
 
     // Children of an object or array, in file order.
     std::size_t size() const { return _children.size(); }
-    const JsonItem* at(std::size_t index) const { return index < _children.size() ? _children[index].get() : nullptr; }
+    const JsonItem* at(std::size_t index) const {
+        return index < _children.size() ? _children[index].get() : nullptr;
+    }
     const JsonItem* firstChild() const { return at(0); }
     // The following sibling inside the same parent, or null.
     const JsonItem* next() const { return _next; }
@@ -56,7 +58,7 @@ public:
     auto begin() const { return _children.begin(); }
     auto end() const { return _children.end(); }
 
-private:
+  private:
     friend class JsonDocument;
     friend struct JsonBuilder;
     JsonType _type = JsonType::Null;
@@ -68,7 +70,7 @@ private:
 };
 
 class JsonDocument {
-public:
+  public:
     // Null root and an error text when the input is malformed or nested deeper than kMaxDepth.
     static JsonDocument parse(const char* data, std::size_t length);
     static JsonDocument parse(const std::string& text) { return parse(text.data(), text.size()); }
@@ -81,7 +83,7 @@ public:
     // Byte offset where parsing failed.
     std::size_t errorOffset() const { return _errorOffset; }
 
-private:
+  private:
     std::unique_ptr<JsonItem> _root;
     std::string _error;
     std::size_t _errorOffset = 0;

@@ -1,0 +1,278 @@
+#include "engine/platform/file_utils.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fcntl.h>
+#include <atomic>
+#include <cstdlib>
+#include <optional>
+#include <thread>
+
+#include "engine/base/state_reset.h"
+#include "temp_folder.h"
+
+namespace engine {
+namespace {
+
+class FileUtilsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        files().setResourceRoot(temp / "content");
+        files().setWritablePath(temp / "writable");
+    }
+    FileUtils& files() { return FileUtils::getInstance(); }
+
+    test::TempFolder temp;
+};
+
+// Sets an environment variable for the scope and puts the old value back.
+class ScopedEnvironment {
+  public:
+    ScopedEnvironment(const char* name, const char* value) : _name(name) {
+        if (const char* old = std::getenv(name)) _old = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnvironment() {
+        if (_old)
+            ::setenv(_name, _old->c_str(), 1);
+        else
+            ::unsetenv(_name);
+    }
+
+  private:
+    const char* _name;
+    std::optional<std::string> _old;
+};
+
+TEST_F(FileUtilsTest, NamesResolveThroughTheSearchPathsInOrder) {
+    std::string rootA = temp.write("content/a.txt", "root a");
+    std::string rootB = temp.write("content/b.txt", "root b");
+    std::string frenchA = temp.write("content/fr-fr/a.txt", "french a");
+    std::string elsewhere = temp.write("packs/c.txt", "pack c");
+    temp.write("content/folder/inside.txt", "");
+
+    EXPECT_EQ(files().getSearchPaths(), (std::vector<std::string>{""}));
+    EXPECT_EQ(files().fullPathForFilename("a.txt"), rootA);
+
+    files().addSearchPathInFront("fr-fr");
+    files().addSearchPathInFront("fr-fr/");  // already there: moves, never duplicates
+    files().addSearchPath(temp / "packs");
+    EXPECT_EQ(files().getSearchPaths(), (std::vector<std::string>{"fr-fr/", "", temp / "packs/"}));
+    EXPECT_EQ(files().fullPathForFilename("a.txt"), frenchA);  // the cached root answer was dropped
+    EXPECT_EQ(files().fullPathForFilename("b.txt"), rootB);
+    EXPECT_EQ(files().fullPathForFilename("c.txt"), elsewhere);
+    EXPECT_EQ(files().getStringFromFile("a.txt"), "french a");
+
+    EXPECT_EQ(files().fullPathForFilename("missing.txt"), "");
+    EXPECT_EQ(files().fullPathForFilename(""), "");
+    EXPECT_EQ(files().fullPathForFilename("folder"), "");  // a folder is not a file
+    EXPECT_FALSE(files().isFileExist("missing.txt"));
+    EXPECT_TRUE(files().isFileExist("folder/inside.txt"));
+
+    EXPECT_EQ(files().fullPathForFilename(rootB), rootB);
+    EXPECT_TRUE(files().isFileExist(rootB));
+    EXPECT_EQ(files().fullPathForFilename(temp / "content/none.txt"), "");
+
+    files().setSearchPaths({});
+    EXPECT_EQ(files().fullPathForFilename("b.txt"), "");
+    files().setSearchPaths({"fr-fr"});
+    EXPECT_EQ(files().fullPathForFilename("a.txt"), frenchA);
+    EXPECT_EQ(files().fullPathForFilename("b.txt"), "");
+
+    files().setResourceRoot(temp / "packs");
+    files().setSearchPaths({""});
+    EXPECT_EQ(files().getResourceRoot(), temp / "packs/");
+    EXPECT_EQ(files().fullPathForFilename("c.txt"), elsewhere);
+}
+
+TEST_F(FileUtilsTest, LookUpsAndReadsFromSeveralThreadsAgreeAndTheDelegateSeesEveryRead) {
+    constexpr int kFiles = 24;
+    std::vector<std::string> expectedPath(kFiles), expectedText(kFiles);
+    for (int i = 0; i < kFiles; ++i) {
+        std::string name = "f" + std::to_string(i) + ".txt";
+        // Every name is in the root; some also in the language folder, which wins.
+        temp.write("content/" + name, "root " + name);
+        expectedPath[i] = temp / ("content/" + name);
+        expectedText[i] = "root " + name;
+        if (i % 3 == 0) {
+            expectedPath[i] = temp.write("content/de-de/" + name, "german " + name);
+            expectedText[i] = "german " + name;
+        }
+        if (i % 4 == 1) temp.write("content/shared/" + name, "shared " + name);
+    }
+    const std::vector<std::string> searchPaths{"de-de/", "", "shared/"};
+    files().setSearchPaths(searchPaths);
+
+    std::atomic<int> delegateReads{0};
+    files().setReadDelegate([&](const std::string& fullPath, std::vector<uint8_t>& bytes) {
+        ++delegateReads;
+        // The delegate may use the file utilities itself.
+        if (!FileUtils::getInstance().isFileExist(fullPath)) bytes.clear();
+    });
+
+    constexpr int kThreads = 8, kRounds = 300;
+    std::atomic<int> wrong{0}, reads{0};
+    std::atomic<bool> stop{false};
+    // Re-setting the same search paths keeps clearing the cache under the readers.
+    std::thread churn([&] {
+        while (!stop)
+            files().setSearchPaths(searchPaths);
+    });
+    std::vector<std::thread> workers;
+    for (int t = 0; t < kThreads; ++t) {
+        workers.emplace_back([&, t] {
+            for (int round = 0; round < kRounds; ++round) {
+                int i = (round * 7 + t) % kFiles;
+                std::string name = "f" + std::to_string(i) + ".txt";
+                if (files().fullPathForFilename(name) != expectedPath[i]) ++wrong;
+                if (round % 2 == 0) {
+                    ++reads;
+                    if (files().getStringFromFile(name) != expectedText[i]) ++wrong;
+                }
+            }
+        });
+    }
+    for (auto& worker : workers)
+        worker.join();
+    stop = true;
+    churn.join();
+
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(delegateReads.load(), reads.load());
+}
+
+TEST_F(FileUtilsTest, ReadDelegateMayChangeOrShortenTheBytesAndCanBeRemoved) {
+    std::string fullPath = temp.write("content/secret.bin", std::string("\x01\x02\x03\x04", 4));
+    std::vector<std::string> seen;
+    files().setReadDelegate([&](const std::string& path, std::vector<uint8_t>& bytes) {
+        seen.push_back(path);
+        for (auto& b : bytes)
+            b ^= 0xFF;
+        bytes.resize(3);
+    });
+    EXPECT_EQ(files().getDataFromFile("secret.bin"), (std::vector<uint8_t>{0xFE, 0xFD, 0xFC}));
+    EXPECT_EQ(files().getStringFromFile("secret.bin"), "\xFE\xFD\xFC");
+    EXPECT_EQ(seen, (std::vector<std::string>{fullPath, fullPath}));
+
+    test::LogCapture log;
+    EXPECT_TRUE(files().getDataFromFile("absent.bin").empty());
+    EXPECT_EQ(seen.size(), 2u);  // nothing was read, so the delegate is not asked
+    EXPECT_TRUE(log.contains("absent.bin"));
+
+    files().setReadDelegate(nullptr);
+    EXPECT_EQ(files().getDataFromFile("secret.bin"), (std::vector<uint8_t>{1, 2, 3, 4}));
+
+    temp.write("content/empty.txt", "");
+    EXPECT_TRUE(files().isFileExist("empty.txt"));
+    EXPECT_EQ(files().getStringFromFile("empty.txt"), "");
+}
+
+TEST_F(FileUtilsTest, WritesAndRemovalsOfRelativePathsStayInTheWritableFolder) {
+    EXPECT_EQ(files().getWritablePath(), temp / "writable/");
+    EXPECT_TRUE(files().writeStringToFile("saved", "saves/slot.txt"));  // folders made on the way
+    EXPECT_EQ(temp.read("writable/saves/slot.txt"), "saved");
+    EXPECT_TRUE(files().writeDataToFile({0, 255, 7}, temp / "abs.bin"));
+    EXPECT_EQ(temp.read("abs.bin"), std::string("\0\xFF\x07", 3));
+    EXPECT_TRUE(files().writeStringToFile("", "saves/slot.txt"));  // truncates
+    EXPECT_EQ(temp.read("writable/saves/slot.txt"), "");
+
+    test::LogCapture log;
+    temp.write("writable/blocker", "a file where a folder should be");
+    EXPECT_FALSE(files().writeStringToFile("x", "blocker/inside.txt"));
+    EXPECT_FALSE(files().writeStringToFile("x", ""));
+    EXPECT_GE(log.lines().size(), 2u);
+
+    // A file found through a search path is forgotten once removed.
+    files().addSearchPath(files().getWritablePath());
+    EXPECT_TRUE(files().isFileExist("saves/slot.txt"));
+    EXPECT_TRUE(files().removeFile("saves/slot.txt"));
+    EXPECT_FALSE(files().isFileExist("saves/slot.txt"));
+    EXPECT_FALSE(files().removeFile("saves/slot.txt"));
+    EXPECT_FALSE(files().removeFile("saves"));  // a folder
+    EXPECT_TRUE(files().isDirectoryExist(temp / "writable/saves"));
+}
+
+TEST_F(FileUtilsTest, FoldersAreCreatedLevelByLevelListedAndRemovedWithTheirContent) {
+    mode_t oldMask = ::umask(022);
+    EXPECT_TRUE(files().createDirectory("a/b/c"));
+    ::umask(oldMask);
+    struct stat info;
+    ASSERT_EQ(::stat((temp / "writable/a/b").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0755u);
+    EXPECT_TRUE(files().createDirectory("a/b/c"));  // already there
+    EXPECT_TRUE(files().isDirectoryExist(temp / "writable/a/b/c"));
+
+    temp.write("writable/a/z.txt", "z");
+    temp.write("writable/a/b/y.txt", "y");
+    EXPECT_EQ(files().listFiles(temp / "writable/a"), (std::vector<std::string>{"b", "z.txt"}));
+
+    // Relative folders are found through the search paths, as files are.
+    temp.write("content/fr-fr/layouts/one.json", "{}");
+    files().addSearchPathInFront("fr-fr/");
+    EXPECT_TRUE(files().isDirectoryExist("layouts"));
+    EXPECT_EQ(files().listFiles("layouts"), (std::vector<std::string>{"one.json"}));
+    EXPECT_FALSE(files().isDirectoryExist("nowhere"));
+
+    test::LogCapture log;
+    EXPECT_TRUE(files().listFiles("nowhere").empty());
+    EXPECT_TRUE(files().removeDirectory("a"));
+    EXPECT_FALSE(files().isDirectoryExist(temp / "writable/a"));
+    EXPECT_FALSE(files().removeDirectory("a"));
+    temp.write("writable/plain.txt", "");
+    EXPECT_FALSE(files().createDirectory("plain.txt"));
+    EXPECT_FALSE(files().createDirectory("plain.txt/below"));
+    EXPECT_GE(log.lines().size(), 4u);
+}
+
+TEST_F(FileUtilsTest, SizeAndModificationTimeOfFoundFiles) {
+    std::string path = temp.write("content/sized.bin", std::string(1234, 'x'));
+    const timespec times[2] = {{1600000000, 5}, {1700000000, 123456789}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+
+    EXPECT_EQ(files().getFileSize("sized.bin"), 1234);
+    EXPECT_EQ(files().getFileSize(path), 1234);
+    EXPECT_EQ(files().getModificationTime("sized.bin"), 1700000000123456789LL);
+    EXPECT_EQ(files().getFileSize("none.bin"), -1);
+    EXPECT_EQ(files().getModificationTime("none.bin"), 0);
+}
+
+TEST(FileUtilsDefaults, ComeFromTheEnvironmentAndTheStateResetRestoresThem) {
+    {
+        ScopedEnvironment content("ORVANE_CONTENT_DIR", "/opt/game/pack");
+        ScopedEnvironment data("XDG_DATA_HOME", "/var/data");
+        FileUtils::destroyInstance();
+        EXPECT_EQ(FileUtils::getInstance().getResourceRoot(), "/opt/game/pack/");
+        EXPECT_EQ(FileUtils::getInstance().getWritablePath(), "/var/data/orvane/");
+    }
+    {
+        ScopedEnvironment content("ORVANE_CONTENT_DIR", nullptr);
+        ScopedEnvironment data("XDG_DATA_HOME", nullptr);
+        ScopedEnvironment home("HOME", "/home/player");
+        FileUtils::destroyInstance();
+        std::string root = FileUtils::getInstance().getResourceRoot();
+        EXPECT_EQ(root.substr(root.size() - 8), "content/");  // the build's content pack
+        EXPECT_EQ(FileUtils::getInstance().getWritablePath(), "/home/player/.local/share/orvane/");
+    }
+
+    test::TempFolder temp;
+    temp.write("content/a.txt", "a");
+    int delegateCalls = 0;
+    FileUtils::getInstance().setResourceRoot(temp / "content");
+    FileUtils::getInstance().setSearchPaths({"fr-fr/"});
+    FileUtils::getInstance().setReadDelegate(
+        [&](const std::string&, std::vector<uint8_t>&) { ++delegateCalls; });
+    resetProcessState();
+
+    FileUtils& fresh = FileUtils::getInstance();
+    EXPECT_EQ(fresh.getSearchPaths(), (std::vector<std::string>{""}));
+    fresh.setResourceRoot(temp / "content");
+    EXPECT_EQ(fresh.getStringFromFile("a.txt"), "a");
+    EXPECT_EQ(delegateCalls, 0);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,190 @@
+#include "engine/platform/settings_store.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "engine/platform/file_utils.h"
+#include "temp_folder.h"
+
+namespace engine {
+namespace {
+
+class SettingsStoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override { FileUtils::getInstance().setWritablePath(temp / "writable"); }
+    SettingsStore& store() { return SettingsStore::getInstance(); }
+    // One engine torn down and a new one built on the same folder.
+    SettingsStore& relaunch() {
+        SettingsStore::destroyInstance();
+        return SettingsStore::getInstance();
+    }
+
+    test::TempFolder temp;
+};
+
+TEST_F(SettingsStoreTest, EveryKindOfValueSurvivesARelaunchExactly) {
+    const std::string controlText = std::string("cr\rlf\nnul") + '\0' + "tab\t%41 100%";
+    store().setIntegerForKey("prop:001", 3);
+    store().setStringForKey("story:P015Map", "a|b,c|d,");
+    store().setStringForKey("quote\"<&>'", "  spaced  ");
+    store().setStringForKey("\xE6\x98\x9F utf-8 \xF0\x9F\x98\x80", "\xC3\xA9t\xC3\xA9");
+    store().setStringForKey("control", controlText);
+    store().setStringForKey("%", "");
+    store().setIntegerForKey("zero", 0);
+    store().setIntegerForKey("min", INT32_MIN);
+    store().setBoolForKey("off", false);
+    store().setBoolForKey("on", true);
+    store().setFloatForKey("float", 0.1f);
+    store().setFloatForKey("tiny", 1e-30f);
+    store().setDoubleForKey("third", 1.0 / 3.0);
+    store().setDoubleForKey("huge", -1.7976931348623157e308);
+    ASSERT_TRUE(store().flush());
+
+    SettingsStore& again = relaunch();
+    EXPECT_EQ(again.getIntegerForKey("prop:001"), 3);
+    EXPECT_EQ(again.getStringForKey("story:P015Map"), "a|b,c|d,");
+    EXPECT_EQ(again.getStringForKey("quote\"<&>'"), "  spaced  ");
+    EXPECT_EQ(again.getStringForKey("\xE6\x98\x9F utf-8 \xF0\x9F\x98\x80"), "\xC3\xA9t\xC3\xA9");
+    EXPECT_EQ(again.getStringForKey("control"), controlText);
+    EXPECT_EQ(again.getIntegerForKey("min"), INT32_MIN);
+    EXPECT_TRUE(again.getBoolForKey("on"));
+    EXPECT_EQ(again.getFloatForKey("float"), 0.1f);
+    EXPECT_EQ(again.getFloatForKey("tiny"), 1e-30f);
+    EXPECT_EQ(again.getDoubleForKey("third"), 1.0 / 3.0);
+    EXPECT_EQ(again.getDoubleForKey("huge"), -1.7976931348623157e308);
+
+    // Stored 0, false and "" are not taken for absent.
+    EXPECT_EQ(again.getIntegerForKey("zero", 7), 0);
+    EXPECT_FALSE(again.getBoolForKey("off", true));
+    EXPECT_EQ(again.getStringForKey("%", "fallback"), "");
+    EXPECT_TRUE(again.hasKey("%"));
+    EXPECT_EQ(again.getIntegerForKey("absent", 7), 7);
+    EXPECT_TRUE(again.getBoolForKey("absent", true));
+    EXPECT_EQ(again.getStringForKey("absent", "fallback"), "fallback");
+    EXPECT_FALSE(again.hasKey("absent"));
+    EXPECT_EQ(again.keys().size(), 14u);
+
+    EXPECT_EQ(again.filePath(), temp / "writable/settings.xml");
+    EXPECT_NE(temp.read("writable/settings.xml").find("key=\"prop:001\""), std::string::npos);
+}
+
+TEST_F(SettingsStoreTest, GettersConvertFromTheStoredKind) {
+    store().setIntegerForKey("n", 12);
+    store().setStringForKey("s", "12abc");
+    store().setBoolForKey("b", true);
+    store().setDoubleForKey("d", 2.75);
+    EXPECT_EQ(store().getStringForKey("n"), "12");
+    EXPECT_EQ(store().getIntegerForKey("s"), 12);
+    EXPECT_TRUE(store().getBoolForKey("s"));
+    EXPECT_EQ(store().getIntegerForKey("b"), 1);
+    EXPECT_EQ(store().getIntegerForKey("d"), 2);
+    EXPECT_EQ(store().getStringForKey("d"), "2.75");
+
+    store().setStringForKey("n", "now text");  // a set replaces the kind too
+    EXPECT_EQ(store().getIntegerForKey("n", 5), 0);
+}
+
+TEST_F(SettingsStoreTest, OnlyFlushedWritesAndDeletionsPersist) {
+    store().setIntegerForKey("kept", 1);
+    store().setIntegerForKey("deleted", 2);
+    ASSERT_TRUE(store().flush());
+    store().deleteValueForKey("deleted");
+    store().deleteValueForKey("never there");
+    EXPECT_FALSE(store().hasKey("deleted"));
+    ASSERT_TRUE(store().flush());
+    store().setIntegerForKey("unflushed", 3);
+
+    SettingsStore& again = relaunch();
+    EXPECT_EQ(again.keys(), (std::vector<std::string>{"kept"}));
+}
+
+TEST_F(SettingsStoreTest, AFailedFlushLeavesThePreviousFileIntact) {
+    store().setStringForKey("stage", "flushed");
+    ASSERT_TRUE(store().flush());
+    // A folder where the temporary file would go makes the write fail.
+    ASSERT_EQ(::mkdir((temp / "writable/settings.xml.tmp").c_str(), 0755), 0);
+    store().setStringForKey("stage", "lost");
+    {
+        test::LogCapture log;
+        EXPECT_FALSE(store().flush());
+        EXPECT_TRUE(log.contains("flush failed"));
+    }
+    EXPECT_EQ(relaunch().getStringForKey("stage"), "flushed");
+}
+
+TEST_F(SettingsStoreTest, ALeftoverTemporaryFileIsIgnoredAndReplaced) {
+    store().setIntegerForKey("a", 1);
+    ASSERT_TRUE(store().flush());
+    temp.write("writable/settings.xml.tmp",
+               "<settings><entry key=\"a\" type=\"int\" value=\"9");  // a crash mid-write
+    SettingsStore& again = relaunch();
+    EXPECT_EQ(again.getIntegerForKey("a"), 1);
+    again.setIntegerForKey("a", 2);
+    ASSERT_TRUE(again.flush());
+    EXPECT_EQ(relaunch().getIntegerForKey("a"), 2);
+}
+
+TEST_F(SettingsStoreTest, CorruptOrMissingFileStartsEmptyWithALogLine) {
+    const std::string wellFormed =
+        R"(<?xml version="1.0"?><settings><entry key="k" type="int" value="1"/></settings>)";
+    const std::string cases[] = {
+        "not xml at all",
+        wellFormed.substr(0, wellFormed.size() - 5),  // cut mid-write
+        "<other><entry key=\"k\" type=\"int\" value=\"1\"/></other>",
+        std::string("\0\0\0\0", 4),
+        "",
+    };
+    for (const auto& bytes : cases) {
+        SCOPED_TRACE(bytes);
+        temp.write("writable/settings.xml", bytes);
+        test::LogCapture log;
+        SettingsStore& fresh = relaunch();
+        EXPECT_TRUE(fresh.keys().empty());
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].text.find("corrupt"), std::string::npos) << log.lines()[0].text;
+        EXPECT_EQ(temp.read("writable/settings.xml.corrupt"), bytes);  // kept aside, not overwritten
+
+        fresh.setIntegerForKey("after", 1);
+        ASSERT_TRUE(fresh.flush());
+        EXPECT_EQ(relaunch().getIntegerForKey("after"), 1);
+    }
+
+    ASSERT_EQ(::unlink((temp / "writable/settings.xml").c_str()), 0);
+    test::LogCapture log;
+    EXPECT_TRUE(relaunch().keys().empty());
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
+TEST_F(SettingsStoreTest, UnreadableEntriesAreSkippedAndTheRestKept) {
+    temp.write("writable/settings.xml", R"(<settings>
+        <entry key="good" type="int" value="5"/>
+        <entry key="badInt" type="int" value="5x"/>
+        <entry key="badBool" type="bool" value="yes"/>
+        <entry key="badType" type="list" value="1"/>
+        <entry type="int" value="1"/>
+        <entry key="badEscape" type="string" value="%G1"/>
+        <entry key="text" type="string" value="%0A"/>
+    </settings>)");
+    test::LogCapture log;
+    SettingsStore& loaded = relaunch();
+    EXPECT_EQ(loaded.keys(), (std::vector<std::string>{"good", "text"}));
+    EXPECT_EQ(loaded.getStringForKey("text"), "\n");
+    EXPECT_TRUE(log.contains("skipped 5"));
+}
+
+TEST_F(SettingsStoreTest, FlushCreatesTheWritableFolderAndReportsWhenItCannot) {
+    FileUtils::getInstance().setWritablePath(temp / "not/yet/there");
+    relaunch().setBoolForKey("x", true);
+    ASSERT_TRUE(store().flush());
+    EXPECT_TRUE(relaunch().getBoolForKey("x"));
+
+    temp.write("file", "");
+    FileUtils::getInstance().setWritablePath(temp / "file/below");
+    test::LogCapture log;
+    relaunch().setBoolForKey("x", true);
+    EXPECT_FALSE(store().flush());
+    EXPECT_TRUE(log.contains("flush failed"));
+}
+
+}  // namespace
+}  // namespace engine

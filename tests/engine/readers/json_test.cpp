@@ -1,0 +1,201 @@
+#include "engine/readers/json.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace engine {
+namespace {
+
+// The parser gets a heap buffer of exactly the text's length, with no terminator,
+// so any read past the end is a heap overflow that the sanitizer reports.
+JsonDocument parseUnterminated(const std::string& text) {
+    std::vector<char> bytes(text.begin(), text.end());
+    return JsonDocument::parse(bytes.data(), bytes.size());
+}
+
+std::string nestedArrays(int depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
+
+TEST(JsonReader, KeepsFileOrderAndDuplicateNamesAndWalksSiblings) {
+    JsonDocument doc = parseUnterminated(R"({"b": 1, "a": [true, false, null], "b": "second", "B": 3})");
+    ASSERT_TRUE(doc.ok()) << doc.error();
+    const JsonItem* root = doc.root();
+    ASSERT_TRUE(root->isObject());
+    ASSERT_EQ(root->size(), 4u);
+
+    std::vector<std::string> names;
+    for (const JsonItem* item = root->firstChild(); item; item = item->next())
+        names.push_back(item->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"b", "a", "b", "B"}));
+
+    // Look-up takes the first match and is case-sensitive.
+    EXPECT_EQ(root->get("b")->type(), JsonType::Number);
+    EXPECT_EQ(root->getInt("B"), 3);
+    EXPECT_EQ(root->get("A"), nullptr);
+    EXPECT_EQ(root->at(2)->asString(), "second");
+    EXPECT_EQ(root->at(4), nullptr);
+
+    const JsonItem* array = root->get("a");
+    ASSERT_EQ(array->size(), 3u);
+    EXPECT_EQ(array->at(0)->type(), JsonType::True);
+    EXPECT_EQ(array->at(1)->type(), JsonType::False);
+    EXPECT_TRUE(array->at(2)->isNull());
+    EXPECT_EQ(array->at(0)->name(), "");
+    EXPECT_EQ(array->at(2)->next(), nullptr);
+    EXPECT_EQ(array->get("a"), nullptr);
+}
+
+TEST(JsonReader, TypedGettersReturnTheDefaultForAnotherKind) {
+    JsonDocument doc = parseUnterminated(
+        R"({"n": -2.75, "big": 1e12, "s": "7", "t": true, "f": false, "z": 0, "o": {}, "nul": null})");
+    ASSERT_TRUE(doc.ok()) << doc.error();
+    const JsonItem* root = doc.root();
+
+    EXPECT_EQ(root->getInt("n"), -2);  // toward zero, not floor
+    EXPECT_FLOAT_EQ(root->getFloat("n"), -2.75f);
+    EXPECT_EQ(root->getInt("big"), 2147483647);
+    EXPECT_EQ(root->getInt("s", 9), 9);  // a numeric string is not a number
+    EXPECT_EQ(root->getDouble("t", 4.5), 4.5);
+    EXPECT_EQ(root->getFloat("missing", 1.5f), 1.5f);
+    EXPECT_EQ(root->getString("n", "d"), "d");
+    EXPECT_EQ(root->getString("s"), "7");
+    EXPECT_EQ(root->get("o")->asInt(5), 5);
+
+    struct BoolCase {
+        const char* name;
+        bool fallback;
+        bool expected;
+    };
+    const BoolCase cases[] = {
+        {"t", false, true},   {"f", true, false}, {"z", true, false},      {"s", true, false},
+        {"nul", true, false}, {"o", true, false}, {"missing", true, true}, {"missing", false, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(root->getBool(c.name, c.fallback), c.expected) << c.name;
+    EXPECT_TRUE(root->get("z")->asBool(true));  // an item's own bool falls back unless it is a bool
+}
+
+TEST(JsonReader, StringEscapesBecomeUtf8) {
+    JsonDocument doc = parseUnterminated(
+        R"(["\" \\ \/ \b \f \n \r \t", "\u00e9\u20ac", "\ud83d\ude00", "a\u0000b", "plain é"])");
+    ASSERT_TRUE(doc.ok()) << doc.error();
+    const JsonItem* root = doc.root();
+    EXPECT_EQ(root->at(0)->asString(), "\" \\ / \b \f \n \r \t");
+    EXPECT_EQ(root->at(1)->asString(), "\xC3\xA9\xE2\x82\xAC");
+    EXPECT_EQ(root->at(2)->asString(), "\xF0\x9F\x98\x80");
+    EXPECT_EQ(root->at(3)->asString(), std::string("a\0b", 3));
+    EXPECT_EQ(root->at(4)->asString(), "plain \xC3\xA9");
+}
+
+TEST(JsonReader, NumbersFollowTheGrammarExactly) {
+    JsonDocument doc = parseUnterminated("[0.1, -0, 1e-3, 12345678901234, 1.7976931348623157e308, 5E+2]");
+    ASSERT_TRUE(doc.ok()) << doc.error();
+    const JsonItem* root = doc.root();
+    EXPECT_EQ(root->at(0)->asDouble(), 0.1);
+    EXPECT_EQ(root->at(1)->asDouble(), 0.0);
+    EXPECT_EQ(root->at(2)->asDouble(), 0.001);
+    EXPECT_EQ(root->at(3)->asDouble(), 12345678901234.0);
+    EXPECT_EQ(root->at(4)->asDouble(), 1.7976931348623157e308);
+    EXPECT_EQ(root->at(5)->asDouble(), 500.0);
+}
+
+TEST(JsonReader, ScalarRootsAndTrailingBytesAfterTheRootAreAccepted) {
+    struct Case {
+        const char* text;
+        JsonType type;
+    };
+    const Case cases[] = {
+        {"{\"a\": 1} trailing garbage {", JsonType::Object},
+        {"[1] [2]", JsonType::Array},
+        {"  \"s\"x", JsonType::String},
+        {"42", JsonType::Number},
+        {"null,", JsonType::Null},
+        {"\xEF\xBB\xBF{}", JsonType::Object},  // byte order mark
+    };
+    for (const auto& c : cases) {
+        JsonDocument doc = parseUnterminated(c.text);
+        ASSERT_TRUE(doc.ok()) << c.text << ": " << doc.error();
+        EXPECT_EQ(doc.root()->type(), c.type) << c.text;
+    }
+    EXPECT_EQ(parseUnterminated("[1] [2]").root()->size(), 1u);
+}
+
+TEST(JsonReader, MalformedInputFailsWithTextAndOffset) {
+    struct Case {
+        const char* text;
+        std::size_t offset;
+    };
+    const Case cases[] =
+        {
+            {"", 0},           {"   ", 3},     {"{\"a\":}", 5},    {"{\"a\" 1}", 5},
+            {"[1,]", 3},       {"{,}", 1},     {"tru", 3},         {"[1 2]", 3},
+            {"\"abc", 4},      {"\"\\x\"", 1}, {"\"\\ud800\"", 1},  // the string that holds the lone
+                                                                    // surrogate
+            {"{\"a\":1,}", 7}, {"nul", 3},
+        };
+    for (const auto& c : cases) {
+        JsonDocument doc = parseUnterminated(c.text);
+        EXPECT_FALSE(doc.ok()) << c.text;
+        EXPECT_EQ(doc.root(), nullptr) << c.text;
+        EXPECT_FALSE(doc.error().empty()) << c.text;
+        EXPECT_EQ(doc.errorOffset(), c.offset) << c.text << ": " << doc.error();
+    }
+}
+
+TEST(JsonReader, EveryCutOfADocumentFailsWithoutReadingPastTheEnd) {
+    const std::string text =
+        R"({"name": "Layer \u00e9", "size": [768, 1663.5], "children": [{"tag": -1, "visible": true,)"
+        R"( "opacity": 2.5e2, "anchor": null}, {"text": "a\"b\\c"}], "flag": false})";
+    ASSERT_TRUE(parseUnterminated(text).ok());
+    for (std::size_t cut = 0; cut < text.size(); ++cut) {
+        JsonDocument doc = parseUnterminated(text.substr(0, cut));
+        EXPECT_FALSE(doc.ok()) << "cut at " << cut;
+        EXPECT_LE(doc.errorOffset(), cut) << "cut at " << cut;
+    }
+}
+
+TEST(JsonReader, NestingIsBoundedSoHostileInputCannotExhaustTheStack) {
+    ASSERT_TRUE(parseUnterminated(nestedArrays(JsonDocument::kMaxDepth)).ok());
+
+    JsonDocument tooDeep = parseUnterminated(nestedArrays(JsonDocument::kMaxDepth + 1));
+    EXPECT_FALSE(tooDeep.ok());
+    EXPECT_NE(tooDeep.error().find("nested"), std::string::npos) << tooDeep.error();
+    EXPECT_EQ(tooDeep.errorOffset(), static_cast<std::size_t>(JsonDocument::kMaxDepth));
+
+    std::string objects;
+    for (int i = 0; i < 100000; ++i)
+        objects += "{\"a\":";
+    JsonDocument hostile = parseUnterminated(objects);
+    EXPECT_FALSE(hostile.ok());
+    EXPECT_NE(hostile.error().find("nested"), std::string::npos) << hostile.error();
+}
+
+TEST(JsonReader, ConcurrentParsesKeepTheirOwnResultsAndErrors) {
+    const std::string good = R"({"id": 0, "items": [1, 2, 3]})";
+    const std::string bad = R"({"id": 0, "items": [1, 2, })";
+    std::vector<std::thread> threads;
+    std::vector<int> failures(8, 0);
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 200; ++i) {
+                bool wantGood = (i + t) % 2 == 0;
+                JsonDocument doc = JsonDocument::parse(wantGood ? good : bad);
+                bool right = wantGood ? (doc.ok() && doc.root()->get("items")->size() == 3)
+                                      : (!doc.ok() && doc.errorOffset() == bad.size() - 1);
+                if (!right) ++failures[static_cast<std::size_t>(t)];
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    for (int count : failures)
+        EXPECT_EQ(count, 0);
+}
+
+}  // namespace
+}  // namespace engine
