@@ -1,6 +1,8 @@
 // JPEG decoding and encoding of Image, over libjpeg-turbo.
+#include <cstddef>  // jpeglib.h needs size_t and FILE declared first
+#include <cstdio>
+
 #include <jpeglib.h>
-#include <cstdio>  // jpeglib.h needs FILE
 
 #include <csetjmp>
 #include <cstdlib>
