@@ -2,6 +2,7 @@
 #include <cstddef>  // jpeglib.h needs size_t and FILE declared first
 #include <cstdio>
 
+#include <jerror.h>
 #include <jpeglib.h>
 
 #include <csetjmp>
@@ -18,6 +19,7 @@ namespace {
 struct ErrorManager {
     jpeg_error_mgr base;
     std::jmp_buf jump;
+    bool truncated = false;
 };
 
 void reportError(j_common_ptr info) {
@@ -29,6 +31,13 @@ void reportError(j_common_ptr info) {
 
 void ignoreMessage(j_common_ptr) {}
 
+// libjpeg pads a file that ends early with grey and calls it a warning; a cut-off
+// picture is a broken file here.
+void noteTruncation(j_common_ptr info, int level) {
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+        reinterpret_cast<ErrorManager*>(info->err)->truncated = true;
+}
+
 }  // namespace
 
 bool Image::decodeJpeg(const uint8_t* data, size_t length) {
@@ -37,6 +46,7 @@ bool Image::decodeJpeg(const uint8_t* data, size_t length) {
     info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = reportError;
     errors.base.output_message = ignoreMessage;
+    errors.base.emit_message = noteTruncation;
     std::vector<uint8_t> pixels;  // before setjmp, so a longjmp skips no destructor
     std::vector<uint8_t> row;
     if (setjmp(errors.jump)) {
@@ -56,6 +66,10 @@ bool Image::decodeJpeg(const uint8_t* data, size_t length) {
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
+    if (errors.truncated) {
+        log(LogPriority::Error, "render", "jpeg: the data ends before the picture does");
+        return false;
+    }
 
     _width = static_cast<int>(width);
     _height = static_cast<int>(height);
