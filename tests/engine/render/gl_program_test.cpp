@@ -14,7 +14,7 @@ namespace engine {
 namespace {
 
 class Program : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_NE(testing::useHeadlessContext(8, 8), nullptr); }
 
     // Draws the texture over the whole 8 x 8 screen with the state, blending off.
@@ -45,7 +45,8 @@ TEST_F(Program, BrokenSourcesGiveNullAndTheCompilerMessageIsLogged) {
         const char* logged;
     };
     const Case cases[] = {
-        {"vertex", "void main() { gl_Position = undefinedThing; }", fragment, "vertex shader does not compile"},
+        {"vertex", "void main() { gl_Position = undefinedThing; }", fragment,
+         "vertex shader does not compile"},
         {"fragment", vertex, "void main() { gl_FragColor = nope; }", "fragment shader does not compile"},
         {"link", vertex, "varying vec3 v_missing; void main() { gl_FragColor = vec4(v_missing, 1.0); }",
          "does not link"},
@@ -91,12 +92,15 @@ TEST_F(Program, CacheHoldsTheStandardProgramsAndKeepsTheFirstOfAName) {
          {GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR, GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP,
           GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST_NO_MVP, GLProgram::SHADER_NAME_POSITION_COLOR,
           GLProgram::SHADER_NAME_POSITION_COLOR_NO_MVP, GLProgram::SHADER_NAME_LABEL_NORMAL,
-          GLProgram::SHADER_NAME_LABEL_OUTLINE, GLProgram::SHADER_NAME_LABEL_SHADOW, GLProgram::SHADER_NAME_GRAYSCALE})
+          GLProgram::SHADER_NAME_LABEL_OUTLINE, GLProgram::SHADER_NAME_LABEL_SHADOW,
+          GLProgram::SHADER_NAME_GRAYSCALE})
         EXPECT_NE(standard(name), nullptr) << name;
 
     GLProgramCache& cache = GLProgramCache::getInstance();
-    GLProgram* first = GLProgram::createWithByteArrays(shaders::positionColorNoMvpVert, shaders::positionColorFrag);
-    GLProgram* second = GLProgram::createWithByteArrays(shaders::positionColorNoMvpVert, shaders::positionColorFrag);
+    GLProgram* first =
+        GLProgram::createWithByteArrays(shaders::positionColorNoMvpVert, shaders::positionColorFrag);
+    GLProgram* second =
+        GLProgram::createWithByteArrays(shaders::positionColorNoMvpVert, shaders::positionColorFrag);
     EXPECT_TRUE(cache.addGLProgram(first, "toolkit:gray"));
     EXPECT_FALSE(cache.addGLProgram(second, "toolkit:gray"));
     EXPECT_EQ(cache.getGLProgram("toolkit:gray"), first);
@@ -111,13 +115,12 @@ TEST_F(Program, GrayscaleWeighsTheChannelsAndKeepsAlpha) {
         Color4B expected;
     };
     const Case cases[] = {
-        {{255, 0, 0, 255}, {76, 76, 76, 255}},
-        {{0, 255, 0, 255}, {150, 150, 150, 255}},
-        {{0, 0, 255, 255}, {29, 29, 29, 255}},
-        {{255, 255, 255, 255}, {255, 255, 255, 255}},
+        {{255, 0, 0, 255}, {76, 76, 76, 255}}, {{0, 255, 0, 255}, {150, 150, 150, 255}},
+        {{0, 0, 255, 255}, {29, 29, 29, 255}}, {{255, 255, 255, 255}, {255, 255, 255, 255}},
         {{0, 128, 0, 128}, {75, 75, 75, 128}},
     };
-    GLProgramState* gray = GLProgramState::getOrCreateWithGLProgram(standard(GLProgram::SHADER_NAME_GRAYSCALE));
+    GLProgramState* gray =
+        GLProgramState::getOrCreateWithGLProgram(standard(GLProgram::SHADER_NAME_GRAYSCALE));
     for (const Case& c : cases) {
         RefPtr<Texture2D> texture = test::solidTexture(2, 2, c.texel);
         RefPtr<Image> screen = drawFullScreen(texture.get(), gray);
@@ -172,9 +175,11 @@ TEST_F(Program, StatesDrawAlikeOnlyWithTheSameProgramAndValues) {
     EXPECT_FALSE(a->drawsLike(*b));
     b->setUniformFloat(GLProgram::UNIFORM_NAME_ALPHA_TEST_VALUE, 0.5f);
     EXPECT_TRUE(a->drawsLike(*b));
-    GLProgramState* other = GLProgramState::create(standard(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP));
+    GLProgramState* other =
+        GLProgramState::create(standard(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP));
     EXPECT_FALSE(a->drawsLike(*other));
-    EXPECT_EQ(GLProgramState::getOrCreateWithGLProgram(program), GLProgramState::getOrCreateWithGLProgram(program));
+    EXPECT_EQ(GLProgramState::getOrCreateWithGLProgram(program),
+              GLProgramState::getOrCreateWithGLProgram(program));
 }
 
 }  // namespace

@@ -21,14 +21,16 @@ inline Quad quadAt(float x, float y, float w, float h, Color4B color = Color4B::
 
 inline RefPtr<Image> imageOf(int width, int height, const std::vector<Color4B>& pixels, bool premultiplied) {
     std::vector<uint8_t> bytes;
-    for (const Color4B& c : pixels) bytes.insert(bytes.end(), {c.r, c.g, c.b, c.a});
+    for (const Color4B& c : pixels)
+        bytes.insert(bytes.end(), {c.r, c.g, c.b, c.a});
     RefPtr<Image> image = Image::make();
     image->initWithRawData(bytes.data(), width, height, premultiplied);
     return image;
 }
 
 inline RefPtr<Image> solidImage(int width, int height, Color4B color, bool premultiplied = true) {
-    return imageOf(width, height, std::vector<Color4B>(static_cast<size_t>(width) * height, color), premultiplied);
+    return imageOf(width, height, std::vector<Color4B>(static_cast<size_t>(width) * height, color),
+                   premultiplied);
 }
 
 // A texture that only the returned pointer holds.

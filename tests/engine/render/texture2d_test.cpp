@@ -14,7 +14,7 @@ namespace {
 using testing::pixelAt;
 
 class Texture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_NE(testing::useHeadlessContext(16, 16), nullptr); }
 
     static GLint parameter(const Texture2D& texture, GLenum name) {
@@ -27,10 +27,10 @@ protected:
 };
 
 TEST_F(Texture, UploadsAnImageAndReadsItBackTopRowFirst) {
-    RefPtr<Image> image =
-        test::imageOf(3, 2, {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {1, 2, 3, 4}, {5, 6, 7, 8},
-                             {9, 10, 11, 12}},
-                      true);
+    RefPtr<Image> image = test::imageOf(
+        3, 2,
+        {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}},
+        true);
     RefPtr<Texture2D> texture(Texture2D::createWithImage(image.get()));
     ASSERT_TRUE(texture);
     EXPECT_EQ(texture->getPixelsWide(), 3);
@@ -89,7 +89,8 @@ TEST_F(Texture, ReplacingFromAnImageMakesANewNameOfTheSameSizeOnly) {
 TEST_F(Texture, SubImageUploadChangesOnlyItsRegion) {
     RefPtr<Texture2D> texture = test::solidTexture(4, 4, Color4B::RED);
     std::vector<uint8_t> green(2 * 2 * 4);
-    for (size_t i = 0; i < green.size(); i += 4) green[i + 1] = green[i + 3] = 255;
+    for (size_t i = 0; i < green.size(); i += 4)
+        green[i + 1] = green[i + 3] = 255;
     ASSERT_TRUE(texture->updateWithData(green.data(), 1, 2, 2, 2));
     RefPtr<Image> back = texture->readImage();
     EXPECT_EQ(pixelAt(*back, 1, 2), Color4B::GREEN);
