@@ -9,9 +9,12 @@
 namespace engine::testing {
 
 namespace {
+// Lives until the process ends and is never destroyed: terminating EGL unloads the
+// driver, and the leak checker could then no longer tell the driver's own lifetime
+// allocations (which it is told to ignore) from ours.
 std::unique_ptr<GLContext>& context() {
-    static std::unique_ptr<GLContext> instance;
-    return instance;
+    static auto* instance = new std::unique_ptr<GLContext>();
+    return *instance;
 }
 }  // namespace
 
