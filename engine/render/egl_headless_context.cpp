@@ -42,7 +42,7 @@ int& liveContexts() {
 
 }  // namespace
 
-std::unique_ptr<EglHeadlessContext> EglHeadlessContext::create(const GLContextAttributes& attributes,
+std::unique_ptr<EglHeadlessContext> EglHeadlessContext::create(const GLContextAttrs& attributes,
                                                                int frameWidth, int frameHeight) {
     std::unique_ptr<EglHeadlessContext> context(new EglHeadlessContext(attributes));
     if (!context->init(frameWidth, frameHeight)) return nullptr;
@@ -50,7 +50,7 @@ std::unique_ptr<EglHeadlessContext> EglHeadlessContext::create(const GLContextAt
 }
 
 bool EglHeadlessContext::chooseConfig(EGLConfig* config) const {
-    const GLContextAttributes& a = getAttributes();
+    const GLContextAttrs& a = getAttributes();
     const EGLint wanted[] = {EGL_RED_SIZE,
                              a.redBits,
                              EGL_GREEN_SIZE,
@@ -64,9 +64,7 @@ bool EglHeadlessContext::chooseConfig(EGLConfig* config) const {
                              EGL_STENCIL_SIZE,
                              a.stencilBits,
                              EGL_SAMPLE_BUFFERS,
-                             a.multisamplingCount > 0 ? 1 : 0,
-                             EGL_SAMPLES,
-                             a.multisamplingCount,
+                             0,
                              EGL_RENDERABLE_TYPE,
                              EGL_OPENGL_ES2_BIT,
                              EGL_SURFACE_TYPE,
@@ -142,7 +140,7 @@ bool EglHeadlessContext::makeCurrent() {
 }
 
 bool EglHeadlessContext::setFrameSize(int width, int height) {
-    const GLContextAttributes& a = getAttributes();
+    const GLContextAttrs& a = getAttributes();
     auto screen = OffscreenTarget::create(width, height, a.depthBits > 0 || a.stencilBits > 0);
     if (!screen) {
         log(LogPriority::Error, "render", "headless GL context: cannot make a %d x %d screen", width, height);

@@ -14,7 +14,7 @@ namespace engine {
 
 class EglHeadlessContext : public GLContext {
   public:
-    static std::unique_ptr<EglHeadlessContext> create(const GLContextAttributes& attributes, int frameWidth,
+    static std::unique_ptr<EglHeadlessContext> create(const GLContextAttrs& attributes, int frameWidth,
                                                       int frameHeight);
     ~EglHeadlessContext() override;
 
@@ -29,7 +29,7 @@ class EglHeadlessContext : public GLContext {
     bool isSurfaceless() const { return _surface == EGL_NO_SURFACE; }
 
   private:
-    explicit EglHeadlessContext(const GLContextAttributes& attributes) : GLContext(attributes) {}
+    explicit EglHeadlessContext(const GLContextAttrs& attributes) : GLContext(attributes) {}
     bool init(int frameWidth, int frameHeight);
     bool chooseConfig(EGLConfig* config) const;
 

@@ -6,14 +6,13 @@
 
 namespace engine {
 
-std::unique_ptr<GLContext> GLContext::createHeadless(const GLContextAttributes& attributes, int frameWidth,
+std::unique_ptr<GLContext> GLContext::createHeadless(const GLContextAttrs& attributes, int frameWidth,
                                                      int frameHeight) {
     return EglHeadlessContext::create(attributes, frameWidth, frameHeight);
 }
 
-std::unique_ptr<GLContext> GLContext::createWindow(const std::string& title,
-                                                   const GLContextAttributes& attributes, int frameWidth,
-                                                   int frameHeight) {
+std::unique_ptr<GLContext> GLContext::createWindow(const std::string& title, const GLContextAttrs& attributes,
+                                                   int frameWidth, int frameHeight) {
     return SdlWindowContext::create(title, attributes, frameWidth, frameHeight);
 }
 

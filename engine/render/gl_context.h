@@ -7,6 +7,7 @@
 // for it, reads it back, and resizes it through the same calls.
 //
 // A context is current on the thread that created it, the GL thread, and only there.
+// It never multisamples.
 
 #include <GLES2/gl2.h>
 
@@ -16,21 +17,10 @@
 #include <vector>
 
 #include "engine/base/ref.h"
+#include "engine/platform/application.h"
 #include "engine/render/image.h"
 
 namespace engine {
-
-// What the application asks for before the context exists.
-struct GLContextAttributes {
-    int redBits = 8;
-    int greenBits = 8;
-    int blueBits = 8;
-    int alphaBits = 8;
-    int depthBits = 24;
-    int stencilBits = 8;
-    // 0: no multisampling.
-    int multisamplingCount = 0;
-};
 
 // Input a window produced since the last poll, in frame pixels with y down.
 struct WindowEvent {
@@ -49,13 +39,12 @@ class GLContext {
     // A context without a window: EGL on the surfaceless platform, else a pbuffer on the
     // default display. The screen target is an offscreen framebuffer of the frame size.
     // Null (with a log line) when no such context can be made.
-    static std::unique_ptr<GLContext> createHeadless(const GLContextAttributes& attributes, int frameWidth,
+    static std::unique_ptr<GLContext> createHeadless(const GLContextAttrs& attributes, int frameWidth,
                                                      int frameHeight);
     // A desktop window of the frame size with a GLES 2 context. Null (with a log line)
     // when there is no display.
-    static std::unique_ptr<GLContext> createWindow(const std::string& title,
-                                                   const GLContextAttributes& attributes, int frameWidth,
-                                                   int frameHeight);
+    static std::unique_ptr<GLContext> createWindow(const std::string& title, const GLContextAttrs& attributes,
+                                                   int frameWidth, int frameHeight);
 
     // The framebuffer that stands for the screen: drawing to the screen binds it, and code
     // that saves and restores GL_FRAMEBUFFER_BINDING finds it bound.
@@ -77,13 +66,13 @@ class GLContext {
     // The screen's pixels as RGBA rows, top row first.
     RefPtr<Image> readScreen() const;
 
-    const GLContextAttributes& getAttributes() const { return _attributes; }
+    const GLContextAttrs& getAttributes() const { return _attributes; }
 
   protected:
-    explicit GLContext(const GLContextAttributes& attributes) : _attributes(attributes) {}
+    explicit GLContext(const GLContextAttrs& attributes) : _attributes(attributes) {}
 
   private:
-    GLContextAttributes _attributes;
+    GLContextAttrs _attributes;
 };
 
 }  // namespace engine

@@ -13,8 +13,8 @@ constexpr int kKeyMenu = 18;
 }  // namespace
 
 std::unique_ptr<SdlWindowContext> SdlWindowContext::create(const std::string& title,
-                                                           const GLContextAttributes& attributes,
-                                                           int frameWidth, int frameHeight) {
+                                                           const GLContextAttrs& attributes, int frameWidth,
+                                                           int frameHeight) {
     std::unique_ptr<SdlWindowContext> context(new SdlWindowContext(attributes));
     if (!context->init(title, frameWidth, frameHeight)) return nullptr;
     return context;
@@ -27,7 +27,7 @@ bool SdlWindowContext::init(const std::string& title, int frameWidth, int frameH
         log(LogPriority::Error, "render", "window GL context: no display (%s)", SDL_GetError());
         return false;
     }
-    const GLContextAttributes& a = getAttributes();
+    const GLContextAttrs& a = getAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -37,8 +37,7 @@ bool SdlWindowContext::init(const std::string& title, int frameWidth, int frameH
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alphaBits);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depthBits);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencilBits);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, a.multisamplingCount > 0 ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.multisamplingCount);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
     _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, frameWidth,

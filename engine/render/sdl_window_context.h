@@ -14,7 +14,7 @@ namespace engine {
 class SdlWindowContext : public GLContext {
   public:
     static std::unique_ptr<SdlWindowContext> create(const std::string& title,
-                                                    const GLContextAttributes& attributes, int frameWidth,
+                                                    const GLContextAttrs& attributes, int frameWidth,
                                                     int frameHeight);
     ~SdlWindowContext() override;
 
@@ -27,7 +27,7 @@ class SdlWindowContext : public GLContext {
     std::vector<WindowEvent> pollEvents() override;
 
   private:
-    explicit SdlWindowContext(const GLContextAttributes& attributes) : GLContext(attributes) {}
+    explicit SdlWindowContext(const GLContextAttrs& attributes) : GLContext(attributes) {}
     bool init(const std::string& title, int frameWidth, int frameHeight);
 
     SDL_Window* _window = nullptr;

@@ -5,6 +5,8 @@
 #include "engine/base/log.h"
 #include "engine/base/state_reset.h"
 #include "engine/platform/file_utils.h"
+#include "engine/scene/director.h"
+#include "engine/scene/scheduler.h"
 
 namespace engine {
 
@@ -19,6 +21,8 @@ TextureCache*& instance() {
     addStateReset("texture cache", TextureCache::destroyInstance);
     return true;
 }();
+
+const char* const kHandlerKey = "texture cache: finished loads";
 
 bool startsWith(const std::string& text, const std::string& prefix) {
     return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
@@ -230,11 +234,16 @@ void TextureCache::handleFinishedRequest(float) {
 }
 
 void TextureCache::scheduleHandler() {
-    _handlerScheduled = true;
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    _handlerScheduler = scheduler;
+    scheduler->schedule([this](float dt) { handleFinishedRequest(dt); }, this, 0, Scheduler::REPEAT_FOREVER,
+                        0, false, kHandlerKey);
 }
 
 void TextureCache::unscheduleHandler() {
-    _handlerScheduled = false;
+    // The scheduler it went to, not the director's: the director may be gone already.
+    if (_handlerScheduler) _handlerScheduler->unschedule(kHandlerKey, this);
+    _handlerScheduler.reset();
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const {

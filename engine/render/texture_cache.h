@@ -30,8 +30,11 @@
 #include "engine/base/ref.h"
 #include "engine/render/image.h"
 #include "engine/render/texture2d.h"
+#include "engine/scene/scheduler.h"
 
 namespace engine {
+
+class Scheduler;
 
 class TextureCache : public Ref {
   public:
@@ -123,8 +126,8 @@ class TextureCache : public Ref {
     std::deque<std::unique_ptr<Request>> _finished;
     std::set<std::string> _decodedPaths;
 
-    std::size_t _pendingRequests = 0;  // GL thread only
-    bool _handlerScheduled = false;
+    std::size_t _pendingRequests = 0;     // GL thread only
+    RefPtr<Scheduler> _handlerScheduler;  // while the handler is scheduled
 };
 
 }  // namespace engine

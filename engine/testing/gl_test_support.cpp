@@ -21,7 +21,7 @@ std::unique_ptr<GLContext>& context() {
 GLContext* useHeadlessContext(int frameWidth, int frameHeight) {
     auto& c = context();
     if (!c) {
-        c = GLContext::createHeadless(GLContextAttributes(), frameWidth, frameHeight);
+        c = GLContext::createHeadless(GLContextAttrs(), frameWidth, frameHeight);
         if (!c) {
             ADD_FAILURE() << "no headless GL context";
             return nullptr;

@@ -88,7 +88,7 @@ TEST(WindowContext, WithoutADisplayGivesNullAndSaysWhy) {
     std::string saved = previous ? previous : "";
     setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
     test::LogCapture log;
-    auto window = GLContext::createWindow("Orvane Game", GLContextAttributes(), 320, 240);
+    auto window = GLContext::createWindow("Orvane Game", GLContextAttrs(), 320, 240);
     if (previous)
         setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
     else

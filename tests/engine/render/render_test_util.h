@@ -6,6 +6,7 @@
 #include "engine/math/types.h"
 #include "engine/render/image.h"
 #include "engine/render/texture2d.h"
+#include "engine/testing/harness.h"
 
 namespace engine::test {
 
@@ -37,6 +38,14 @@ inline RefPtr<Image> solidImage(int width, int height, Color4B color, bool premu
 inline RefPtr<Texture2D> solidTexture(int width, int height, Color4B color, bool premultiplied = true) {
     RefPtr<Image> image = solidImage(width, height, color, premultiplied);
     return RefPtr<Texture2D>(Texture2D::createWithImage(image.get()));
+}
+
+// A harness whose frame and design size are both w x h, so world units are pixels.
+inline testing::Harness::Options pixelFrame(float width, float height) {
+    testing::Harness::Options options;
+    options.frameSize = Size(width, height);
+    options.designSize = Size(width, height);
+    return options;
 }
 
 }  // namespace engine::test

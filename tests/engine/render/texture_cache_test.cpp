@@ -8,7 +8,10 @@
 
 #include "engine/platform/file_utils.h"
 #include "engine/platform/temp_folder.h"
+#include "engine/scene/director.h"
+#include "engine/scene/scheduler.h"
 #include "engine/testing/gl_test_support.h"
+#include "engine/testing/harness.h"
 #include "render_test_util.h"
 
 namespace engine {
@@ -223,6 +226,34 @@ TEST_F(TextureCacheTest, DestroyingTheCacheDropsPendingRequestsWithoutCallbacks)
     EXPECT_EQ(TextureCache::getInstance().getPendingRequestCount(), 0u);
     TextureCache::getInstance().handleFinishedRequest(0);
     EXPECT_FALSE(called);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(TextureCacheFrames, TheFrameLoopFinishesOneLoadPerFrameAndThenStopsTheHandler) {
+    testing::Harness harness(test::pixelFrame(64, 64));
+    test::TempFolder temp;
+    FileUtils::getInstance().setResourceRoot(temp / "content");
+    for (const char* name : {"content/a.png", "content/b.png"}) {
+        std::vector<uint8_t> png = test::solidImage(2, 2, Color4B::RED, false)->encodePng();
+        temp.write(name, std::string(png.begin(), png.end()));
+    }
+    harness.runEmptyScene();
+    TextureCache& cache = TextureCache::getInstance();
+    int loaded = 0;
+    cache.addImageAsync("a.png", [&](Texture2D* t) { loaded += t != nullptr; });
+    cache.addImageAsync("b.png", [&](Texture2D* t) { loaded += t != nullptr; });
+    cache.waitForLoadingThread();
+    harness.step();
+    EXPECT_EQ(loaded, 1);
+    harness.step();
+    EXPECT_EQ(loaded, 2);
+    EXPECT_EQ(cache.getPendingRequestCount(), 0u);
+    EXPECT_FALSE(harness.director()->getScheduler()->isScheduled("texture cache: finished loads", &cache));
 }
 
 }  // namespace
