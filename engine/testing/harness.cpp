@@ -10,6 +10,8 @@
 #include "engine/base/ref.h"
 #include "engine/events/event_dispatcher.h"
 #include "engine/platform/application.h"
+#include "engine/platform/file_utils.h"
+#include "engine/platform/settings_store.h"
 #include "engine/render/image.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/director.h"
@@ -54,6 +56,7 @@ Harness::~Harness() {
 }
 
 void Harness::boot() {
+    FileUtils::getInstance().setWritablePath(_folder);
     Director* director = Director::getInstance();
     _view = GLView::createWithFrameSize(_options.viewName, _options.frameSize);
     _view->setDesignResolutionSize(_options.designSize.width, _options.designSize.height, _options.policy);
@@ -72,6 +75,9 @@ void Harness::teardown() {
     Director::destroyInstance();
     _view.reset();
     ReleasePool::instance().drain();
+    // Unflushed settings are lost, as in a crash; the file on disk is what a relaunch reads.
+    SettingsStore::destroyInstance();
+    FileUtils::destroyInstance();
 }
 
 void Harness::relaunch() {
@@ -105,8 +111,13 @@ bool Harness::launch(Application& application) {
 // ---- time
 
 void Harness::step(float dt) {
-    _steppedSeconds += dt;
-    auto target = static_cast<int64_t>(std::llround(_steppedSeconds * 1e6));
+    // Standard frames are counted apart, so n of them are exactly n / 60 s however many.
+    if (dt == kFrameInterval) {
+        ++_standardFrames;
+    } else {
+        _steppedSeconds += dt;
+    }
+    auto target = static_cast<int64_t>(std::llround(_standardFrames * (1e6 / 60) + _steppedSeconds * 1e6));
     Clock::advanceUs(target - _steppedUs);
     _steppedUs = target;
     director()->mainLoop(dt);

@@ -8,10 +8,11 @@
 // moves time without a frame. While the loop is stopped, steps move the clock
 // and run nothing. Input goes through the real GL view and dispatcher.
 //
-// Frames draw for real into the headless GL context's screen (unless the
+// The writable folder is set on the file utilities, so the settings store lives
+// there. Frames draw for real into the headless GL context's screen (unless the
 // options turn rendering off), so tests can read the pixels back. The
-// destructor tears the engine singletons down and removes the folder (unless
-// it was handed in).
+// destructor tears the engine singletons down and removes the folder (unless it
+// was handed in).
 
 #include <cstdint>
 #include <functional>
@@ -128,7 +129,8 @@ class Harness {
     bool _ownsFolder = false;
     RefPtr<GLView> _view;
     Application* _application = nullptr;
-    double _steppedSeconds = 0;
+    int64_t _standardFrames = 0;  // steps of kFrameInterval
+    double _steppedSeconds = 0;   // the other steps
     int64_t _steppedUs = 0;
 };
 
