@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/base/log.h"
-#include "engine/skeleton/animation.h"
+#include "engine/skeleton/animation_clip.h"
 #include "engine/skeleton/skeleton.h"
 #include "engine/skeleton/skeleton_data.h"
 
@@ -16,8 +16,8 @@ AnimationStateData::AnimationStateData(SkeletonData* data) : _data(data) {}
 AnimationStateData::~AnimationStateData() = default;
 
 bool AnimationStateData::setMix(const std::string& from, const std::string& to, float duration) {
-    const Animation* a = _data ? _data->findAnimation(from) : nullptr;
-    const Animation* b = _data ? _data->findAnimation(to) : nullptr;
+    const AnimationClip* a = _data ? _data->findAnimation(from) : nullptr;
+    const AnimationClip* b = _data ? _data->findAnimation(to) : nullptr;
     if (!a || !b) {
         log(LogPriority::Warn, "skeleton", "set mix failed: no animation %s", a ? to.c_str() : from.c_str());
         return false;
@@ -26,11 +26,11 @@ bool AnimationStateData::setMix(const std::string& from, const std::string& to, 
     return true;
 }
 
-void AnimationStateData::setMix(const Animation* from, const Animation* to, float duration) {
+void AnimationStateData::setMix(const AnimationClip* from, const AnimationClip* to, float duration) {
     _mixes[{from, to}] = duration;
 }
 
-float AnimationStateData::getMix(const Animation* from, const Animation* to) const {
+float AnimationStateData::getMix(const AnimationClip* from, const AnimationClip* to) const {
     auto it = _mixes.find({from, to});
     return it == _mixes.end() ? defaultMix : it->second;
 }
@@ -63,8 +63,8 @@ TrackEntry* AnimationState::getCurrent(int index) const {
     return _tracks[static_cast<std::size_t>(index)].current.get();
 }
 
-std::shared_ptr<TrackEntry> AnimationState::makeEntry(int trackIndex, const Animation* animation, bool loop,
-                                                      const TrackEntry* last) {
+std::shared_ptr<TrackEntry> AnimationState::makeEntry(int trackIndex, const AnimationClip* animation,
+                                                      bool loop, const TrackEntry* last) {
     auto entry = std::make_shared<TrackEntry>();
     entry->_animation = animation;
     entry->_trackIndex = trackIndex;
@@ -74,7 +74,8 @@ std::shared_ptr<TrackEntry> AnimationState::makeEntry(int trackIndex, const Anim
 }
 
 TrackEntry* AnimationState::setAnimation(int trackIndex, const std::string& name, bool loop) {
-    const Animation* animation = _data.skeletonData() ? _data.skeletonData()->findAnimation(name) : nullptr;
+    const AnimationClip* animation =
+        _data.skeletonData() ? _data.skeletonData()->findAnimation(name) : nullptr;
     if (!animation) {
         log(LogPriority::Warn, "skeleton", "set animation failed: no animation %s", name.c_str());
         return nullptr;
@@ -82,7 +83,7 @@ TrackEntry* AnimationState::setAnimation(int trackIndex, const std::string& name
     return setAnimation(trackIndex, animation, loop);
 }
 
-TrackEntry* AnimationState::setAnimation(int trackIndex, const Animation* animation, bool loop) {
+TrackEntry* AnimationState::setAnimation(int trackIndex, const AnimationClip* animation, bool loop) {
     if (!animation || trackIndex < 0) return nullptr;
     Track& t = track(trackIndex);
     std::shared_ptr<TrackEntry> current = t.current;
@@ -94,7 +95,8 @@ TrackEntry* AnimationState::setAnimation(int trackIndex, const Animation* animat
 }
 
 TrackEntry* AnimationState::addAnimation(int trackIndex, const std::string& name, bool loop, float delay) {
-    const Animation* animation = _data.skeletonData() ? _data.skeletonData()->findAnimation(name) : nullptr;
+    const AnimationClip* animation =
+        _data.skeletonData() ? _data.skeletonData()->findAnimation(name) : nullptr;
     if (!animation) {
         log(LogPriority::Warn, "skeleton", "add animation failed: no animation %s", name.c_str());
         return nullptr;
@@ -102,7 +104,8 @@ TrackEntry* AnimationState::addAnimation(int trackIndex, const std::string& name
     return addAnimation(trackIndex, animation, loop, delay);
 }
 
-TrackEntry* AnimationState::addAnimation(int trackIndex, const Animation* animation, bool loop, float delay) {
+TrackEntry* AnimationState::addAnimation(int trackIndex, const AnimationClip* animation, bool loop,
+                                         float delay) {
     if (!animation || trackIndex < 0) return nullptr;
     Track& t = track(trackIndex);
     TrackEntry* last = t.current.get();
@@ -224,7 +227,7 @@ void AnimationState::advance(TrackEntry& entry, const std::shared_ptr<TrackEntry
 
     _scratchEvents.clear();
     entry._animation->collectEvents(last, now, entry.loop, first, &_scratchEvents);
-    for (const Event& event : _scratchEvents)
+    for (const SkeletonEvent& event : _scratchEvents)
         notify(AnimationEventType::Event, owner, &event);
 
     float duration = entry._animation->duration();
@@ -243,7 +246,7 @@ void AnimationState::apply(Skeleton& skeleton) {
     for (std::size_t i = 0; i < _tracks.size(); ++i) {
         Track& t = _tracks[i];
         if (i == 0)
-            for (const Animation* animation : t.resets)
+            for (const AnimationClip* animation : t.resets)
                 animation->resetToSetup(skeleton);
         t.resets.clear();
         TrackEntry* current = t.current.get();
@@ -251,7 +254,7 @@ void AnimationState::apply(Skeleton& skeleton) {
         TrackEntry* from = current->_mixingFrom.get();
         float weight =
             from && current->mixDuration > 0 ? std::min(1.0f, current->_mixTime / current->mixDuration) : 1;
-        const Animation& animation = *current->_animation;
+        const AnimationClip& animation = *current->_animation;
         if (i == 0) {
             if (from) {
                 // Both poses are weighted offsets from the setup pose, so a property
@@ -271,8 +274,8 @@ void AnimationState::apply(Skeleton& skeleton) {
 }
 
 void AnimationState::notify(AnimationEventType type, const std::shared_ptr<TrackEntry>& entry,
-                            const Event* event, int loopCount) {
-    Note note{type, entry, event ? *event : Event(), loopCount};
+                            const SkeletonEvent* event, int loopCount) {
+    Note note{type, entry, event ? *event : SkeletonEvent(), loopCount};
     _notes.push_back(std::move(note));
 }
 
@@ -282,7 +285,7 @@ void AnimationState::drain() {
     // Listeners may change the state and so add notes; they are delivered in this pass.
     for (std::size_t i = 0; i < _notes.size(); ++i) {
         Note note = _notes[i];
-        const Event* event = note.type == AnimationEventType::Event ? &note.event : nullptr;
+        const SkeletonEvent* event = note.type == AnimationEventType::Event ? &note.event : nullptr;
         if (note.entry->_listener) note.entry->_listener(note.entry.get(), note.type, event, note.loopCount);
         if (_listener) _listener(note.entry.get(), note.type, event, note.loopCount);
     }

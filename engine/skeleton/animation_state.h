@@ -27,11 +27,11 @@
 #include <vector>
 
 #include "engine/base/ref.h"
-#include "engine/skeleton/event.h"
+#include "engine/skeleton/skeleton_event.h"
 
 namespace engine {
 
-class Animation;
+class AnimationClip;
 class AnimationState;
 class Skeleton;
 class SkeletonData;
@@ -41,8 +41,8 @@ enum class AnimationEventType { Start, End, Complete, Event };
 
 // `event` is set for Event notifications only; `loopCount` counts the loops completed
 // (Complete notifications).
-using AnimationListener =
-    std::function<void(TrackEntry* entry, AnimationEventType type, const Event* event, int loopCount)>;
+using AnimationListener = std::function<void(TrackEntry* entry, AnimationEventType type,
+                                             const SkeletonEvent* event, int loopCount)>;
 
 // Mix durations between pairs of animations, with a default for other pairs.
 class AnimationStateData {
@@ -54,17 +54,17 @@ class AnimationStateData {
     float defaultMix = 0;
     // False when either name is not an animation of the data.
     bool setMix(const std::string& from, const std::string& to, float duration);
-    void setMix(const Animation* from, const Animation* to, float duration);
-    float getMix(const Animation* from, const Animation* to) const;
+    void setMix(const AnimationClip* from, const AnimationClip* to, float duration);
+    float getMix(const AnimationClip* from, const AnimationClip* to) const;
 
   private:
     RefPtr<SkeletonData> _data;
-    std::map<std::pair<const Animation*, const Animation*>, float> _mixes;
+    std::map<std::pair<const AnimationClip*, const AnimationClip*>, float> _mixes;
 };
 
 class TrackEntry {
   public:
-    const Animation* animation() const { return _animation; }
+    const AnimationClip* animation() const { return _animation; }
     int trackIndex() const { return _trackIndex; }
 
     bool loop = false;
@@ -98,7 +98,7 @@ class TrackEntry {
 
   private:
     friend class AnimationState;
-    const Animation* _animation = nullptr;
+    const AnimationClip* _animation = nullptr;
     int _trackIndex = 0;
     float _time = 0;
     float _lastTime = 0;
@@ -124,12 +124,12 @@ class AnimationState {
     // Replaces the track's current entry and drops its queue. Null (and a log line)
     // for an unknown name.
     TrackEntry* setAnimation(int track, const std::string& name, bool loop);
-    TrackEntry* setAnimation(int track, const Animation* animation, bool loop);
+    TrackEntry* setAnimation(int track, const AnimationClip* animation, bool loop);
     // Queues an entry after the track's last one. A delay <= 0 is counted from the
     // end of the previous entry (of its current loop when it loops), minus the mix:
     // 0 starts the mix so that it ends when the previous entry does.
     TrackEntry* addAnimation(int track, const std::string& name, bool loop, float delay);
-    TrackEntry* addAnimation(int track, const Animation* animation, bool loop, float delay);
+    TrackEntry* addAnimation(int track, const AnimationClip* animation, bool loop, float delay);
     // The pose stays as the cleared entries left it.
     void clearTrack(int track);
     void clearTracks();
@@ -147,29 +147,29 @@ class AnimationState {
         std::shared_ptr<TrackEntry> current;
         // Animations that left this track: their properties go back to the setup
         // pose at the next apply (track 0 only).
-        std::vector<const Animation*> resets;
+        std::vector<const AnimationClip*> resets;
     };
     struct Note {
         AnimationEventType type;
         std::shared_ptr<TrackEntry> entry;
-        Event event;
+        SkeletonEvent event;
         int loopCount;
     };
 
     Track& track(int index);
-    std::shared_ptr<TrackEntry> makeEntry(int track, const Animation* animation, bool loop,
+    std::shared_ptr<TrackEntry> makeEntry(int track, const AnimationClip* animation, bool loop,
                                           const TrackEntry* last);
     void setCurrent(int track, std::shared_ptr<TrackEntry> entry);
     void advance(TrackEntry& entry, const std::shared_ptr<TrackEntry>& owner, float delta, bool events);
     void dropMixingFrom(Track& track, TrackEntry& entry);
     void notify(AnimationEventType type, const std::shared_ptr<TrackEntry>& entry,
-                const Event* event = nullptr, int loopCount = 0);
+                const SkeletonEvent* event = nullptr, int loopCount = 0);
     void drain();
 
     AnimationStateData _data;
     std::vector<Track> _tracks;
     std::vector<Note> _notes;
-    std::vector<Event> _scratchEvents;
+    std::vector<SkeletonEvent> _scratchEvents;
     bool _draining = false;
     AnimationListener _listener;
 };

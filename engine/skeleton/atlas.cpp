@@ -152,6 +152,7 @@ struct AtlasParser {
         if (key == "pma") {
             if (value != "true" && value != "false") return fail("pma must be true or false", line);
             page.premultipliedAlpha = value == "true";
+            page.premultipliedAlphaGiven = true;
             return true;
         }
         return fail("unknown page field", line);

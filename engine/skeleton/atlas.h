@@ -68,8 +68,10 @@ class AtlasPage {
     AtlasFilter magFilter = AtlasFilter::Nearest;
     AtlasWrap uWrap = AtlasWrap::ClampToEdge;
     AtlasWrap vWrap = AtlasWrap::ClampToEdge;
-    // The page picture's colours are premultiplied by alpha ("pma: false" turns it off).
+    // The page picture's colours are premultiplied by alpha. A "pma" line says so;
+    // without one the bound texture tells.
     bool premultipliedAlpha = true;
+    bool premultipliedAlphaGiven = false;
 
     // Pixel size: from the "size" line, replaced by the texture's own once bound.
     // 0 while neither is known.

@@ -47,11 +47,11 @@ Skin* SkeletonData::findSkin(const std::string& name) const {
     return nullptr;
 }
 
-EventData* SkeletonData::findEvent(const std::string& name) const {
+SkeletonEventData* SkeletonData::findEvent(const std::string& name) const {
     return findNamed(events, name);
 }
 
-Animation* SkeletonData::findAnimation(const std::string& name) const {
+AnimationClip* SkeletonData::findAnimation(const std::string& name) const {
     for (const auto& animation : animations)
         if (animation->name() == name) return animation.get();
     return nullptr;

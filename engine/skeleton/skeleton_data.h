@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "engine/base/ref.h"
-#include "engine/skeleton/animation.h"
+#include "engine/skeleton/animation_clip.h"
 #include "engine/skeleton/bone_data.h"
 #include "engine/skeleton/constraint_data.h"
-#include "engine/skeleton/event.h"
+#include "engine/skeleton/skeleton_event.h"
 #include "engine/skeleton/skin.h"
 #include "engine/skeleton/slot_data.h"
 
@@ -39,9 +39,9 @@ class SkeletonData : public Ref {
     std::vector<std::unique_ptr<SlotData>> slots;  // setup draw order
     std::vector<std::unique_ptr<Skin>> skins;
     Skin* defaultSkin = nullptr;  // one of `skins`, may be null
-    std::vector<std::unique_ptr<EventData>> events;
+    std::vector<std::unique_ptr<SkeletonEventData>> events;
     // In file order ("play the first animation").
-    std::vector<std::unique_ptr<Animation>> animations;
+    std::vector<std::unique_ptr<AnimationClip>> animations;
     std::vector<std::unique_ptr<IkConstraintData>> ikConstraints;
     std::vector<std::unique_ptr<TransformConstraintData>> transformConstraints;
 
@@ -51,8 +51,8 @@ class SkeletonData : public Ref {
     SlotData* findSlot(const std::string& name) const;
     int findSlotIndex(const std::string& name) const;
     Skin* findSkin(const std::string& name) const;
-    EventData* findEvent(const std::string& name) const;
-    Animation* findAnimation(const std::string& name) const;
+    SkeletonEventData* findEvent(const std::string& name) const;
+    AnimationClip* findAnimation(const std::string& name) const;
     IkConstraintData* findIkConstraint(const std::string& name) const;
     TransformConstraintData* findTransformConstraint(const std::string& name) const;
 

@@ -177,13 +177,13 @@ struct Reader {
                 slot->attachmentName = attachment->isString() ? attachment->asString() : "";
             std::string blend = item->getString("blend", "normal");
             if (blend == "normal") {
-                slot->blendMode = BlendMode::Normal;
+                slot->blendMode = SlotBlendMode::Normal;
             } else if (blend == "additive") {
-                slot->blendMode = BlendMode::Additive;
+                slot->blendMode = SlotBlendMode::Additive;
             } else if (blend == "multiply") {
-                slot->blendMode = BlendMode::Multiply;
+                slot->blendMode = SlotBlendMode::Multiply;
             } else if (blend == "screen") {
-                slot->blendMode = BlendMode::Screen;
+                slot->blendMode = SlotBlendMode::Screen;
             } else {
                 return fail(where + ": unknown blend mode " + quoted(blend));
             }
@@ -254,7 +254,7 @@ struct Reader {
         if (!error.empty()) return false;
         if (!events) return true;
         for (const auto& item : *events) {
-            auto event = std::make_unique<EventData>();
+            auto event = std::make_unique<SkeletonEventData>();
             event->name = item->name();
             event->intValue = item->getInt("int");
             event->floatValue = item->getFloat("float");
@@ -493,7 +493,7 @@ struct Reader {
     }
 
     template <class T>
-    void keep(std::vector<std::unique_ptr<Timeline>>* timelines, std::unique_ptr<T> timeline,
+    void keep(std::vector<std::unique_ptr<SkeletonTimeline>>* timelines, std::unique_ptr<T> timeline,
               float* duration) {
         if (timeline->keyCount() == 0) return;
         *duration = std::max(*duration, timeline->lastKeyTime());
@@ -501,7 +501,7 @@ struct Reader {
     }
 
     bool readBoneTimelines(const JsonItem& bones, const std::string& animation,
-                           std::vector<std::unique_ptr<Timeline>>* out, float* duration) {
+                           std::vector<std::unique_ptr<SkeletonTimeline>>* out, float* duration) {
         for (const auto& boneItem : bones) {
             int boneIndex = data.findBoneIndex(boneItem->name());
             std::string where = "animation " + quoted(animation) + ", bone " + quoted(boneItem->name());
@@ -510,7 +510,7 @@ struct Reader {
                 const std::string& kind = timelineItem->name();
                 std::string at = where + ", " + kind;
                 if (kind == "rotate") {
-                    auto timeline = std::make_unique<RotateTimeline>(boneIndex);
+                    auto timeline = std::make_unique<BoneRotateTimeline>(boneIndex);
                     if (!forKeys(timelineItem.get(), at, [&](const JsonItem& key, float time) {
                             timeline->addKey(time, key.getFloat("angle", key.getFloat("value")));
                             readCurve(key, *timeline, timeline->keyCount() - 1);
@@ -519,11 +519,11 @@ struct Reader {
                         return false;
                     keep(out, std::move(timeline), duration);
                 } else if (kind == "translate" || kind == "scale" || kind == "shear") {
-                    TimelineType type = kind == "translate" ? TimelineType::Translate
-                                        : kind == "scale"   ? TimelineType::Scale
-                                                            : TimelineType::Shear;
-                    float fallback = type == TimelineType::Scale ? 1 : 0;
-                    float factor = type == TimelineType::Translate ? scale : 1;
+                    SkeletonTimelineType type = kind == "translate" ? SkeletonTimelineType::Translate
+                                                : kind == "scale"   ? SkeletonTimelineType::Scale
+                                                                    : SkeletonTimelineType::Shear;
+                    float fallback = type == SkeletonTimelineType::Scale ? 1 : 0;
+                    float factor = type == SkeletonTimelineType::Translate ? scale : 1;
                     auto timeline = std::make_unique<BoneVectorTimeline>(type, boneIndex);
                     if (!forKeys(timelineItem.get(), at, [&](const JsonItem& key, float time) {
                             timeline->addKey(time, key.getFloat("x", fallback) * factor,
@@ -542,7 +542,7 @@ struct Reader {
     }
 
     bool readSlotTimelines(const JsonItem& slots, const std::string& animation,
-                           std::vector<std::unique_ptr<Timeline>>* out, float* duration) {
+                           std::vector<std::unique_ptr<SkeletonTimeline>>* out, float* duration) {
         for (const auto& slotItem : slots) {
             int slotIndex = data.findSlotIndex(slotItem->name());
             std::string where = "animation " + quoted(animation) + ", slot " + quoted(slotItem->name());
@@ -552,7 +552,7 @@ struct Reader {
                 std::string at = where + ", " + kind;
                 if (kind == "color" || kind == "twoColor") {
                     const char* field = kind == "color" ? "color" : "light";
-                    auto timeline = std::make_unique<ColorTimeline>(slotIndex);
+                    auto timeline = std::make_unique<SlotColorTimeline>(slotIndex);
                     if (!forKeys(timelineItem.get(), at, [&](const JsonItem& key, float time) {
                             Color4F color;
                             if (!readColor(key, field, &color, at)) return false;
@@ -563,7 +563,7 @@ struct Reader {
                         return false;
                     keep(out, std::move(timeline), duration);
                 } else if (kind == "attachment") {
-                    auto timeline = std::make_unique<AttachmentTimeline>(slotIndex);
+                    auto timeline = std::make_unique<SlotAttachmentTimeline>(slotIndex);
                     if (!forKeys(timelineItem.get(), at, [&](const JsonItem& key, float time) {
                             const JsonItem* name = key.get("name");
                             timeline->addKey(time, name && name->isString() ? name->asString() : "");
@@ -581,7 +581,7 @@ struct Reader {
     }
 
     bool readConstraintTimelines(const JsonItem& animationItem, const std::string& animation,
-                                 std::vector<std::unique_ptr<Timeline>>* out, float* duration) {
+                                 std::vector<std::unique_ptr<SkeletonTimeline>>* out, float* duration) {
         if (const JsonItem* ik = animationItem.get("ik")) {
             for (const auto& item : *ik) {
                 IkConstraintData* constraint = data.findIkConstraint(item->name());
@@ -627,7 +627,7 @@ struct Reader {
     }
 
     bool readDeformTimelines(const JsonItem& deform, const std::string& animation,
-                             std::vector<std::unique_ptr<Timeline>>* out, float* duration) {
+                             std::vector<std::unique_ptr<SkeletonTimeline>>* out, float* duration) {
         for (const auto& skinItem : deform) {
             Skin* skin = data.findSkin(skinItem->name());
             std::string where =
@@ -669,7 +669,7 @@ struct Reader {
     }
 
     bool readDrawOrderTimeline(const JsonItem& keys, const std::string& animation,
-                               std::vector<std::unique_ptr<Timeline>>* out, float* duration) {
+                               std::vector<std::unique_ptr<SkeletonTimeline>>* out, float* duration) {
         std::string where = "animation " + quoted(animation) + ", draw order";
         auto timeline = std::make_unique<DrawOrderTimeline>();
         int slotCount = static_cast<int>(data.slots.size());
@@ -714,14 +714,14 @@ struct Reader {
     }
 
     bool readEventTimeline(const JsonItem& keys, const std::string& animation,
-                           std::vector<std::unique_ptr<Timeline>>* out, float* duration) {
+                           std::vector<std::unique_ptr<SkeletonTimeline>>* out, float* duration) {
         std::string where = "animation " + quoted(animation) + ", events";
-        auto timeline = std::make_unique<EventTimeline>();
+        auto timeline = std::make_unique<SkeletonEventTimeline>();
         if (!forKeys(&keys, where, [&](const JsonItem& key, float time) {
                 std::string name = key.getString("name");
-                const EventData* eventData = data.findEvent(name);
+                const SkeletonEventData* eventData = data.findEvent(name);
                 if (!eventData) return fail(where + ": event " + quoted(name) + " does not exist");
-                Event event;
+                SkeletonEvent event;
                 event.data = eventData;
                 event.time = time;
                 event.intValue = key.getInt("int", eventData->intValue);
@@ -743,7 +743,7 @@ struct Reader {
             const std::string& name = item->name();
             if (!item->isObject()) return fail("animation " + quoted(name) + " must be an object");
             if (data.findAnimation(name)) return fail("animation " + quoted(name) + " is defined twice");
-            std::vector<std::unique_ptr<Timeline>> timelines;
+            std::vector<std::unique_ptr<SkeletonTimeline>> timelines;
             float duration = 0;
             for (const auto& part : *item) {
                 const std::string& kind = part->name();
@@ -769,7 +769,7 @@ struct Reader {
                 if (!ok) return false;
             }
             if (!readConstraintTimelines(*item, name, &timelines, &duration)) return false;
-            data.animations.push_back(std::make_unique<Animation>(name, std::move(timelines), duration));
+            data.animations.push_back(std::make_unique<AnimationClip>(name, std::move(timelines), duration));
         }
         return true;
     }

@@ -10,7 +10,7 @@ namespace engine {
 
 struct BoneData;
 
-enum class BlendMode { Normal, Additive, Multiply, Screen };
+enum class SlotBlendMode { Normal, Additive, Multiply, Screen };
 
 struct SlotData {
     int index = 0;
@@ -19,7 +19,7 @@ struct SlotData {
     Color4F color;
     // Looked up through the skins when the slot returns to its setup pose; "" for none.
     std::string attachmentName;
-    BlendMode blendMode = BlendMode::Normal;
+    SlotBlendMode blendMode = SlotBlendMode::Normal;
 };
 
 }  // namespace engine

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/skeleton/animation.h"
+#include "engine/skeleton/animation_clip.h"
 #include "engine/skeleton/attachment.h"
 #include "skeleton_test_support.h"
 
@@ -30,12 +30,11 @@ class AnimationStateTest : public ::testing::Test {
         ASSERT_TRUE(read.data) << read.error;
         skeleton = std::make_unique<Skeleton>(read.data);
         state = std::make_unique<AnimationState>(read.data);
-        state->setListener([this](TrackEntry* entry, AnimationEventType type, const Event* event, int) {
-            heard.push_back(describe(entry, type, event));
-        });
+        state->setListener([this](TrackEntry* entry, AnimationEventType type, const SkeletonEvent* event,
+                                  int) { heard.push_back(describe(entry, type, event)); });
     }
 
-    static std::string describe(TrackEntry* entry, AnimationEventType type, const Event* event) {
+    static std::string describe(TrackEntry* entry, AnimationEventType type, const SkeletonEvent* event) {
         static const char* const kNames[] = {"start", "end", "complete", "event"};
         std::string text = std::string(kNames[static_cast<int>(type)]) + " " + entry->animation()->name();
         if (event) text += " " + event->stringValue;
@@ -61,7 +60,7 @@ TEST_F(AnimationStateTest, ListenersHearStartEventCompleteAndEndInThatOrder) {
     Heard own;
     TrackEntry* entry = state->setAnimation(0, "slide", false);
     ASSERT_TRUE(entry);
-    entry->setListener([&](TrackEntry* e, AnimationEventType type, const Event* event, int) {
+    entry->setListener([&](TrackEntry* e, AnimationEventType type, const SkeletonEvent* event, int) {
         own.push_back(describe(e, type, event));
         // The entry's own listener goes first (it was set after the start).
         EXPECT_EQ(own.size(), heard.size());
@@ -79,7 +78,7 @@ TEST_F(AnimationStateTest, ListenersHearStartEventCompleteAndEndInThatOrder) {
 
 TEST_F(AnimationStateTest, ALoopCompletesAtMostOncePerUpdateAndAJumpWrapsOnce) {
     int completes = 0, lastLoops = 0;
-    state->setListener([&](TrackEntry*, AnimationEventType type, const Event*, int loops) {
+    state->setListener([&](TrackEntry*, AnimationEventType type, const SkeletonEvent*, int loops) {
         if (type == AnimationEventType::Complete) ++completes, lastLoops = loops;
         if (type == AnimationEventType::Event) heard.push_back("ping");
     });
@@ -148,7 +147,7 @@ TEST_F(AnimationStateTest, ANegativeTimeScalePlaysBackwards) {
     TrackEntry* entry = state->setAnimation(0, "slide", true);
     int completes = 0;
     Heard events;
-    entry->setListener([&](TrackEntry*, AnimationEventType type, const Event*, int) {
+    entry->setListener([&](TrackEntry*, AnimationEventType type, const SkeletonEvent*, int) {
         if (type == AnimationEventType::Complete) ++completes;
         if (type == AnimationEventType::Event) events.push_back("event");
     });
@@ -191,7 +190,7 @@ TEST_F(AnimationStateTest, TimeScalesPauseAndSpeedUp) {
 }
 
 TEST_F(AnimationStateTest, ListenersMayChangeAnimationsFromInsideTheCallback) {
-    state->setListener([&](TrackEntry* entry, AnimationEventType type, const Event* event, int) {
+    state->setListener([&](TrackEntry* entry, AnimationEventType type, const SkeletonEvent* event, int) {
         heard.push_back(describe(entry, type, event));
         const std::string& name = entry->animation()->name();
         if (type == AnimationEventType::Complete && name == "slide") {

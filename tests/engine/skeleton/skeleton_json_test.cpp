@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/skeleton/animation.h"
+#include "engine/skeleton/animation_clip.h"
 #include "engine/skeleton/attachment_loader.h"
 #include "engine/skeleton/mesh_attachment.h"
 #include "engine/skeleton/region_attachment.h"
@@ -30,7 +30,7 @@ TEST(SkeletonJson, ReadsTheFixtureCharacterFromFiles) {
     EXPECT_EQ(data->bones[0]->name, "root");
     EXPECT_EQ(data->findBone("arm2")->parent, data->findBone("arm1"));
     EXPECT_FLOAT_EQ(data->findBone("arm1")->length, 20);
-    EXPECT_EQ(data->findSlot("flag")->blendMode, BlendMode::Additive);
+    EXPECT_EQ(data->findSlot("flag")->blendMode, SlotBlendMode::Additive);
     EXPECT_NEAR(data->findSlot("sleeve")->color.a, 192 / 255.0f, 1e-6f);
     EXPECT_EQ(data->findSlot("hair")->attachmentName, "hair");
 
@@ -68,15 +68,16 @@ TEST(SkeletonJson, ReadsTheFixtureCharacterFromFiles) {
     EXPECT_EQ(names, (std::vector<std::string>{"idle", "walk", "blink", "wave"}));
     EXPECT_FLOAT_EQ(data->findAnimation("idle")->duration(), 2);
     EXPECT_FLOAT_EQ(data->findAnimation("blink")->duration(), 0.4f);
-    std::vector<TimelineType> kinds;
+    std::vector<SkeletonTimelineType> kinds;
     for (const auto& timeline : data->findAnimation("wave")->timelines())
         kinds.push_back(timeline->type());
-    EXPECT_EQ(kinds, (std::vector<TimelineType>{TimelineType::DrawOrder, TimelineType::Event,
-                                                TimelineType::IkConstraint, TimelineType::TransformConstraint,
-                                                TimelineType::Deform}));
+    EXPECT_EQ(kinds, (std::vector<SkeletonTimelineType>{
+                         SkeletonTimelineType::DrawOrder, SkeletonTimelineType::Event,
+                         SkeletonTimelineType::IkConstraint, SkeletonTimelineType::TransformConstraint,
+                         SkeletonTimelineType::Deform}));
 
     // Event keys give their time and values, the key's own string overriding the default.
-    const EventTimeline* events = data->findAnimation("walk")->eventTimeline();
+    const SkeletonEventTimeline* events = data->findAnimation("walk")->eventTimeline();
     ASSERT_TRUE(events);
     ASSERT_EQ(events->keys().size(), 2u);
     EXPECT_FLOAT_EQ(events->keys()[0].time, 0.25f);
@@ -198,7 +199,7 @@ TEST(SkeletonJson, TheLaterSkinArrayFormAndItsNumericCurvesRead) {
     EXPECT_EQ(read.data->skins.size(), 2u);
     EXPECT_TRUE(read.data->findSkin("other")->getAttachment(0, "r"));
     const auto& rotate =
-        static_cast<const RotateTimeline&>(*read.data->findAnimation("turn")->timelines()[0]);
+        static_cast<const BoneRotateTimeline&>(*read.data->findAnimation("turn")->timelines()[0]);
     // An ease in and out: slower than linear early, at the middle halfway.
     EXPECT_LT(rotate.curvePercent(0, 0.2f), 0.2f);
     EXPECT_NEAR(rotate.curvePercent(0, 0.5f), 0.5f, 1e-3f);

@@ -46,7 +46,8 @@ TEST(SkeletonThreads, TwoThreadsBuildDataForDifferentFilesAtOnce) {
         auto atlas = Atlas::createFromText("p.png\nr\n  xy: 0, 0\n  size: 1, 1\n", "", nullptr, nullptr);
         for (int i = 0; i < kTimes; ++i) {
             SkeletonJson reader(atlas);
-            if (!reader.readSkeletonData(R"({"bones": [{"name": "root"}, {"name": "x", "parent": "nobody"}]})") &&
+            if (!reader.readSkeletonData(
+                    R"({"bones": [{"name": "root"}, {"name": "x", "parent": "nobody"}]})") &&
                 broken.firstError.empty())
                 broken.firstError = reader.error();
         }

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/skeleton/event.h"
+#include "engine/skeleton/skeleton_event.h"
 
 namespace engine {
 
 class Skeleton;
 class VertexAttachment;
 
-enum class TimelineType {
+enum class SkeletonTimelineType {
     Rotate,
     Translate,
     Scale,
@@ -39,10 +39,10 @@ enum class TimelineType {
 // least 0.5 (Add, Replace) or always (Setup).
 enum class MixBlend { Setup, Add, Replace };
 
-class Timeline {
+class SkeletonTimeline {
   public:
-    virtual ~Timeline() = default;
-    virtual TimelineType type() const = 0;
+    virtual ~SkeletonTimeline() = default;
+    virtual SkeletonTimelineType type() const = 0;
     // Poses the property at animation time `time` (0..duration).
     virtual void apply(Skeleton& skeleton, float time, float alpha, MixBlend blend) const = 0;
     virtual void resetToSetup(Skeleton& skeleton) const = 0;
@@ -51,7 +51,7 @@ class Timeline {
 };
 
 // Keys at times, each with a curve toward the next key.
-class CurveTimeline : public Timeline {
+class CurveTimeline : public SkeletonTimeline {
   public:
     int keyCount() const override { return static_cast<int>(_times.size()); }
     float lastKeyTime() const override { return _times.empty() ? 0 : _times.back(); }
@@ -81,10 +81,10 @@ class CurveTimeline : public Timeline {
     std::vector<Curve> _curves;
 };
 
-class RotateTimeline : public CurveTimeline {
+class BoneRotateTimeline : public CurveTimeline {
   public:
-    explicit RotateTimeline(int boneIndex) : _boneIndex(boneIndex) {}
-    TimelineType type() const override { return TimelineType::Rotate; }
+    explicit BoneRotateTimeline(int boneIndex) : _boneIndex(boneIndex) {}
+    SkeletonTimelineType type() const override { return SkeletonTimelineType::Rotate; }
     int boneIndex() const { return _boneIndex; }
     // Degrees added to the setup rotation.
     void addKey(float time, float angle);
@@ -99,23 +99,23 @@ class RotateTimeline : public CurveTimeline {
 // Translate, scale and shear: two values per key.
 class BoneVectorTimeline : public CurveTimeline {
   public:
-    BoneVectorTimeline(TimelineType type, int boneIndex) : _type(type), _boneIndex(boneIndex) {}
-    TimelineType type() const override { return _type; }
+    BoneVectorTimeline(SkeletonTimelineType type, int boneIndex) : _type(type), _boneIndex(boneIndex) {}
+    SkeletonTimelineType type() const override { return _type; }
     int boneIndex() const { return _boneIndex; }
     void addKey(float time, float x, float y);
     void apply(Skeleton& skeleton, float time, float alpha, MixBlend blend) const override;
     void resetToSetup(Skeleton& skeleton) const override;
 
   private:
-    TimelineType _type;
+    SkeletonTimelineType _type;
     int _boneIndex;
     std::vector<float> _values;  // x, y per key
 };
 
-class ColorTimeline : public CurveTimeline {
+class SlotColorTimeline : public CurveTimeline {
   public:
-    explicit ColorTimeline(int slotIndex) : _slotIndex(slotIndex) {}
-    TimelineType type() const override { return TimelineType::Color; }
+    explicit SlotColorTimeline(int slotIndex) : _slotIndex(slotIndex) {}
+    SkeletonTimelineType type() const override { return SkeletonTimelineType::Color; }
     int slotIndex() const { return _slotIndex; }
     void addKey(float time, float r, float g, float b, float a);
     void apply(Skeleton& skeleton, float time, float alpha, MixBlend blend) const override;
@@ -126,10 +126,10 @@ class ColorTimeline : public CurveTimeline {
     std::vector<float> _values;  // r, g, b, a per key
 };
 
-class AttachmentTimeline : public CurveTimeline {
+class SlotAttachmentTimeline : public CurveTimeline {
   public:
-    explicit AttachmentTimeline(int slotIndex) : _slotIndex(slotIndex) {}
-    TimelineType type() const override { return TimelineType::Attachment; }
+    explicit SlotAttachmentTimeline(int slotIndex) : _slotIndex(slotIndex) {}
+    SkeletonTimelineType type() const override { return SkeletonTimelineType::Attachment; }
     int slotIndex() const { return _slotIndex; }
     // "" shows nothing.
     void addKey(float time, const std::string& attachmentName);
@@ -144,7 +144,7 @@ class AttachmentTimeline : public CurveTimeline {
 
 class DrawOrderTimeline : public CurveTimeline {
   public:
-    TimelineType type() const override { return TimelineType::DrawOrder; }
+    SkeletonTimelineType type() const override { return SkeletonTimelineType::DrawOrder; }
     // Slot indices back to front; empty means the setup order.
     void addKey(float time, std::vector<int> drawOrder);
     void apply(Skeleton& skeleton, float time, float alpha, MixBlend blend) const override;
@@ -159,7 +159,7 @@ class DeformTimeline : public CurveTimeline {
   public:
     DeformTimeline(int slotIndex, const VertexAttachment* attachment)
         : _slotIndex(slotIndex), _attachment(attachment) {}
-    TimelineType type() const override { return TimelineType::Deform; }
+    SkeletonTimelineType type() const override { return SkeletonTimelineType::Deform; }
     int slotIndex() const { return _slotIndex; }
     const VertexAttachment* attachment() const { return _attachment; }
     // `offsets` has the attachment's deform length.
@@ -176,7 +176,7 @@ class DeformTimeline : public CurveTimeline {
 class IkConstraintTimeline : public CurveTimeline {
   public:
     explicit IkConstraintTimeline(int constraintIndex) : _index(constraintIndex) {}
-    TimelineType type() const override { return TimelineType::IkConstraint; }
+    SkeletonTimelineType type() const override { return SkeletonTimelineType::IkConstraint; }
     int constraintIndex() const { return _index; }
     void addKey(float time, float mix, int bendDirection);
     void apply(Skeleton& skeleton, float time, float alpha, MixBlend blend) const override;
@@ -191,7 +191,7 @@ class IkConstraintTimeline : public CurveTimeline {
 class TransformConstraintTimeline : public CurveTimeline {
   public:
     explicit TransformConstraintTimeline(int constraintIndex) : _index(constraintIndex) {}
-    TimelineType type() const override { return TimelineType::TransformConstraint; }
+    SkeletonTimelineType type() const override { return SkeletonTimelineType::TransformConstraint; }
     int constraintIndex() const { return _index; }
     void addKey(float time, float translateMix);
     void apply(Skeleton& skeleton, float time, float alpha, MixBlend blend) const override;
@@ -203,20 +203,20 @@ class TransformConstraintTimeline : public CurveTimeline {
 };
 
 // Events fire as the time passes their keys; they pose nothing.
-class EventTimeline : public Timeline {
+class SkeletonEventTimeline : public SkeletonTimeline {
   public:
-    TimelineType type() const override { return TimelineType::Event; }
-    void addKey(Event event);
-    const std::vector<Event>& keys() const { return _keys; }
+    SkeletonTimelineType type() const override { return SkeletonTimelineType::Event; }
+    void addKey(SkeletonEvent event);
+    const std::vector<SkeletonEvent>& keys() const { return _keys; }
     int keyCount() const override { return static_cast<int>(_keys.size()); }
     float lastKeyTime() const override { return _keys.empty() ? 0 : _keys.back().time; }
     void apply(Skeleton&, float, float, MixBlend) const override {}
     void resetToSetup(Skeleton&) const override {}
     // Appends the keys with from < time <= to (from < 0 includes keys at 0).
-    void collect(float from, float to, std::vector<Event>* out) const;
+    void collect(float from, float to, std::vector<SkeletonEvent>* out) const;
 
   private:
-    std::vector<Event> _keys;  // ascending time
+    std::vector<SkeletonEvent> _keys;  // ascending time
 };
 
 }  // namespace engine

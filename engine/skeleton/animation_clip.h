@@ -5,22 +5,22 @@
 #include <string>
 #include <vector>
 
-#include "engine/skeleton/timeline.h"
+#include "engine/skeleton/skeleton_timeline.h"
 
 namespace engine {
 
 class Skeleton;
 
-class Animation {
+class AnimationClip {
   public:
-    Animation(std::string name, std::vector<std::unique_ptr<Timeline>> timelines, float duration);
+    AnimationClip(std::string name, std::vector<std::unique_ptr<SkeletonTimeline>> timelines, float duration);
 
     const std::string& name() const { return _name; }
     float duration() const { return _duration; }
     // Attachment timelines come before deform timelines, which depend on them.
-    const std::vector<std::unique_ptr<Timeline>>& timelines() const { return _timelines; }
+    const std::vector<std::unique_ptr<SkeletonTimeline>>& timelines() const { return _timelines; }
     // Null when the animation has no events.
-    const EventTimeline* eventTimeline() const { return _events; }
+    const SkeletonEventTimeline* eventTimeline() const { return _events; }
 
     // The time inside the animation for a track time: looped into [0, duration), or
     // clamped to [0, duration].
@@ -33,12 +33,12 @@ class Animation {
     // (forward only; a jump over several loops counts as one wrap). `first`: the
     // entry's first step, which includes keys at time 0.
     void collectEvents(float lastTrackTime, float trackTime, bool loop, bool first,
-                       std::vector<Event>* out) const;
+                       std::vector<SkeletonEvent>* out) const;
 
   private:
     std::string _name;
-    std::vector<std::unique_ptr<Timeline>> _timelines;
-    const EventTimeline* _events = nullptr;
+    std::vector<std::unique_ptr<SkeletonTimeline>> _timelines;
+    const SkeletonEventTimeline* _events = nullptr;
     float _duration;
 };
 

@@ -6,7 +6,7 @@
 namespace engine {
 
 // The definition: the name and its default values.
-struct EventData {
+struct SkeletonEventData {
     std::string name;
     int intValue = 0;
     float floatValue = 0;
@@ -15,8 +15,8 @@ struct EventData {
 
 // One firing: a key of an event timeline, or what a listener receives. A key may
 // override each default value.
-struct Event {
-    const EventData* data = nullptr;  // owned by the skeleton data
+struct SkeletonEvent {
+    const SkeletonEventData* data = nullptr;  // owned by the skeleton data
     float time = 0;
     int intValue = 0;
     float floatValue = 0;

@@ -1,5 +1,5 @@
 // Timelines: interpolation, curves and each kind laid onto a pose.
-#include "engine/skeleton/animation.h"
+#include "engine/skeleton/animation_clip.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ float bezierAt(float x, float cx1, float cy1, float cx2, float cy2) {
 }
 
 TEST(Timelines, CurvesShapeTheWayBetweenKeys) {
-    RotateTimeline timeline(0);
+    BoneRotateTimeline timeline(0);
     timeline.addKey(0, 0);
     timeline.addKey(1, 0);
     timeline.addKey(2, 0);
@@ -69,7 +69,7 @@ TEST(Timelines, BoneKeysAreRelativeToTheSetupPose) {
     }}}})"));
     ASSERT_TRUE(read.data) << read.error;
     Skeleton skeleton(read.data);
-    const Animation& move = *read.data->findAnimation("move");
+    const AnimationClip& move = *read.data->findAnimation("move");
     EXPECT_FLOAT_EQ(move.duration(), 2);
     Bone& b = *skeleton.findBone("b");
     move.apply(skeleton, 0.5f, false, 1, MixBlend::Setup);
@@ -100,7 +100,7 @@ TEST(Timelines, SlotKeysSwitchAttachmentsAndFadeColours) {
     Fixture puppet = readPuppet();
     ASSERT_TRUE(puppet.data);
     Skeleton skeleton(puppet.data);
-    const Animation& blink = *puppet.data->findAnimation("blink");
+    const AnimationClip& blink = *puppet.data->findAnimation("blink");
     Slot& eyes = *skeleton.findSlot("eyes");
     struct Step {
         float time;
@@ -123,7 +123,7 @@ TEST(Timelines, DeformDrawOrderAndConstraintMixesFollowTheirKeys) {
     Fixture puppet = readPuppet();
     ASSERT_TRUE(puppet.data);
     Skeleton skeleton(puppet.data);
-    const Animation& wave = *puppet.data->findAnimation("wave");
+    const AnimationClip& wave = *puppet.data->findAnimation("wave");
     Slot& flag = *skeleton.findSlot("flag");
     wave.apply(skeleton, 0.25f, false, 1, MixBlend::Setup);
     EXPECT_EQ(flag.deform(), (std::vector<float>{0, 0, 0, 0, 0, 2.5f, 0, 2.5f}));
@@ -152,12 +152,12 @@ TEST(Timelines, DeformDrawOrderAndConstraintMixesFollowTheirKeys) {
 TEST(Timelines, EventsFireOncePerKeyPassedGoingForward) {
     Fixture puppet = readPuppet();
     ASSERT_TRUE(puppet.data);
-    const Animation& walk = *puppet.data->findAnimation("walk");
+    const AnimationClip& walk = *puppet.data->findAnimation("walk");
     auto strings = [&](float from, float to, bool loop, bool first) {
-        std::vector<Event> events;
+        std::vector<SkeletonEvent> events;
         walk.collectEvents(from, to, loop, first, &events);
         std::vector<std::string> out;
-        for (const Event& e : events)
+        for (const SkeletonEvent& e : events)
             out.push_back(e.stringValue);
         return out;
     };

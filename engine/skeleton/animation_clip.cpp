@@ -1,4 +1,4 @@
-#include "engine/skeleton/animation.h"
+#include "engine/skeleton/animation_clip.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,25 +6,27 @@
 namespace engine {
 
 namespace {
-int applyRank(TimelineType type) {
-    if (type == TimelineType::Attachment) return 0;
-    if (type == TimelineType::Deform) return 2;
+int applyRank(SkeletonTimelineType type) {
+    if (type == SkeletonTimelineType::Attachment) return 0;
+    if (type == SkeletonTimelineType::Deform) return 2;
     return 1;
 }
 }  // namespace
 
-Animation::Animation(std::string name, std::vector<std::unique_ptr<Timeline>> timelines, float duration)
+AnimationClip::AnimationClip(std::string name, std::vector<std::unique_ptr<SkeletonTimeline>> timelines,
+                             float duration)
     : _name(std::move(name)), _timelines(std::move(timelines)), _duration(duration) {
-    std::stable_sort(_timelines.begin(), _timelines.end(),
-                     [](const std::unique_ptr<Timeline>& l, const std::unique_ptr<Timeline>& r) {
-                         return applyRank(l->type()) < applyRank(r->type());
-                     });
+    std::stable_sort(
+        _timelines.begin(), _timelines.end(),
+        [](const std::unique_ptr<SkeletonTimeline>& l, const std::unique_ptr<SkeletonTimeline>& r) {
+            return applyRank(l->type()) < applyRank(r->type());
+        });
     for (const auto& timeline : _timelines)
-        if (timeline->type() == TimelineType::Event)
-            _events = static_cast<const EventTimeline*>(timeline.get());
+        if (timeline->type() == SkeletonTimelineType::Event)
+            _events = static_cast<const SkeletonEventTimeline*>(timeline.get());
 }
 
-float Animation::animationTime(float trackTime, bool loop) const {
+float AnimationClip::animationTime(float trackTime, bool loop) const {
     if (_duration <= 0) return 0;
     if (!loop) return std::clamp(trackTime, 0.0f, _duration);
     float time = std::fmod(trackTime, _duration);
@@ -32,19 +34,19 @@ float Animation::animationTime(float trackTime, bool loop) const {
     return time >= _duration ? 0 : time;
 }
 
-void Animation::apply(Skeleton& skeleton, float trackTime, bool loop, float alpha, MixBlend blend) const {
+void AnimationClip::apply(Skeleton& skeleton, float trackTime, bool loop, float alpha, MixBlend blend) const {
     float time = animationTime(trackTime, loop);
     for (const auto& timeline : _timelines)
         timeline->apply(skeleton, time, alpha, blend);
 }
 
-void Animation::resetToSetup(Skeleton& skeleton) const {
+void AnimationClip::resetToSetup(Skeleton& skeleton) const {
     for (const auto& timeline : _timelines)
         timeline->resetToSetup(skeleton);
 }
 
-void Animation::collectEvents(float lastTrackTime, float trackTime, bool loop, bool first,
-                              std::vector<Event>* out) const {
+void AnimationClip::collectEvents(float lastTrackTime, float trackTime, bool loop, bool first,
+                                  std::vector<SkeletonEvent>* out) const {
     if (!_events) return;
     if (trackTime <= lastTrackTime && !first) return;
     if (!loop || _duration <= 0) {

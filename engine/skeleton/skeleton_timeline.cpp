@@ -1,4 +1,4 @@
-#include "engine/skeleton/timeline.h"
+#include "engine/skeleton/skeleton_timeline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -102,12 +102,12 @@ void CurveTimeline::locate(float time, int* key, float* percent) const {
 
 // ---- bones
 
-void RotateTimeline::addKey(float time, float angle) {
+void BoneRotateTimeline::addKey(float time, float angle) {
     addKeyTime(time);
     _angles.push_back(angle);
 }
 
-void RotateTimeline::apply(Skeleton& skeleton, float time, float alpha, MixBlend blend) const {
+void BoneRotateTimeline::apply(Skeleton& skeleton, float time, float alpha, MixBlend blend) const {
     if (_angles.empty()) return;
     Bone& bone = *skeleton.bones()[static_cast<std::size_t>(_boneIndex)];
     float setup = bone.data().rotation;
@@ -133,7 +133,7 @@ void RotateTimeline::apply(Skeleton& skeleton, float time, float alpha, MixBlend
     }
 }
 
-void RotateTimeline::resetToSetup(Skeleton& skeleton) const {
+void BoneRotateTimeline::resetToSetup(Skeleton& skeleton) const {
     Bone& bone = *skeleton.bones()[static_cast<std::size_t>(_boneIndex)];
     bone.rotation = bone.data().rotation;
 }
@@ -150,10 +150,10 @@ void BoneVectorTimeline::apply(Skeleton& skeleton, float time, float alpha, MixB
     const BoneData& data = bone.data();
     float *outX, *outY, setupX, setupY;
     switch (_type) {
-        case TimelineType::Scale:
+        case SkeletonTimelineType::Scale:
             outX = &bone.scaleX, outY = &bone.scaleY, setupX = data.scaleX, setupY = data.scaleY;
             break;
-        case TimelineType::Shear:
+        case SkeletonTimelineType::Shear:
             outX = &bone.shearX, outY = &bone.shearY, setupX = data.shearX, setupY = data.shearY;
             break;
         default:
@@ -174,7 +174,7 @@ void BoneVectorTimeline::apply(Skeleton& skeleton, float time, float alpha, MixB
         ky += (_values[k + 3] - ky) * percent;
     }
     // Scale keys multiply the setup scale; translate and shear keys add to it.
-    if (_type == TimelineType::Scale) {
+    if (_type == SkeletonTimelineType::Scale) {
         kx *= setupX;
         ky *= setupY;
     } else {
@@ -189,10 +189,10 @@ void BoneVectorTimeline::resetToSetup(Skeleton& skeleton) const {
     Bone& bone = *skeleton.bones()[static_cast<std::size_t>(_boneIndex)];
     const BoneData& data = bone.data();
     switch (_type) {
-        case TimelineType::Scale:
+        case SkeletonTimelineType::Scale:
             bone.scaleX = data.scaleX, bone.scaleY = data.scaleY;
             break;
-        case TimelineType::Shear:
+        case SkeletonTimelineType::Shear:
             bone.shearX = data.shearX, bone.shearY = data.shearY;
             break;
         default:
@@ -203,12 +203,12 @@ void BoneVectorTimeline::resetToSetup(Skeleton& skeleton) const {
 
 // ---- slots
 
-void ColorTimeline::addKey(float time, float r, float g, float b, float a) {
+void SlotColorTimeline::addKey(float time, float r, float g, float b, float a) {
     addKeyTime(time);
     _values.insert(_values.end(), {r, g, b, a});
 }
 
-void ColorTimeline::apply(Skeleton& skeleton, float time, float alpha, MixBlend blend) const {
+void SlotColorTimeline::apply(Skeleton& skeleton, float time, float alpha, MixBlend blend) const {
     if (_values.empty()) return;
     Slot& slot = *skeleton.slots()[static_cast<std::size_t>(_slotIndex)];
     const Color4F& setup = slot.data().color;
@@ -231,12 +231,12 @@ void ColorTimeline::apply(Skeleton& skeleton, float time, float alpha, MixBlend 
     slot.color.a = blendValue(slot.color.a, setup.a, keyed[3], alpha, blend);
 }
 
-void ColorTimeline::resetToSetup(Skeleton& skeleton) const {
+void SlotColorTimeline::resetToSetup(Skeleton& skeleton) const {
     Slot& slot = *skeleton.slots()[static_cast<std::size_t>(_slotIndex)];
     slot.color = slot.data().color;
 }
 
-void AttachmentTimeline::addKey(float time, const std::string& attachmentName) {
+void SlotAttachmentTimeline::addKey(float time, const std::string& attachmentName) {
     addKeyTime(time);
     _names.push_back(attachmentName);
 }
@@ -247,7 +247,7 @@ void showByName(Skeleton& skeleton, Slot& slot, const std::string& name) {
 }
 }  // namespace
 
-void AttachmentTimeline::apply(Skeleton& skeleton, float time, float alpha, MixBlend blend) const {
+void SlotAttachmentTimeline::apply(Skeleton& skeleton, float time, float alpha, MixBlend blend) const {
     if (_names.empty() || !discreteApplies(alpha, blend)) return;
     Slot& slot = *skeleton.slots()[static_cast<std::size_t>(_slotIndex)];
     if (time < keyTime(0)) {
@@ -259,7 +259,7 @@ void AttachmentTimeline::apply(Skeleton& skeleton, float time, float alpha, MixB
     showByName(skeleton, slot, name);
 }
 
-void AttachmentTimeline::resetToSetup(Skeleton& skeleton) const {
+void SlotAttachmentTimeline::resetToSetup(Skeleton& skeleton) const {
     Slot& slot = *skeleton.slots()[static_cast<std::size_t>(_slotIndex)];
     showByName(skeleton, slot, slot.data().attachmentName);
 }
@@ -388,14 +388,14 @@ void TransformConstraintTimeline::resetToSetup(Skeleton& skeleton) const {
 
 // ---- events
 
-void EventTimeline::addKey(Event event) {
+void SkeletonEventTimeline::addKey(SkeletonEvent event) {
     auto at = std::upper_bound(_keys.begin(), _keys.end(), event.time,
-                               [](float time, const Event& key) { return time < key.time; });
+                               [](float time, const SkeletonEvent& key) { return time < key.time; });
     _keys.insert(at, std::move(event));
 }
 
-void EventTimeline::collect(float from, float to, std::vector<Event>* out) const {
-    for (const Event& key : _keys) {
+void SkeletonEventTimeline::collect(float from, float to, std::vector<SkeletonEvent>* out) const {
+    for (const SkeletonEvent& key : _keys) {
         if (key.time <= from) continue;
         if (key.time > to) break;
         out->push_back(key);
