@@ -225,10 +225,12 @@ void AnimationState::advance(TrackEntry& entry, const std::shared_ptr<TrackEntry
     entry._time += delta * entry.timeScale;
     float now = entry._time;
 
-    _scratchEvents.clear();
-    entry._animation->collectEvents(last, now, entry.loop, first, &_scratchEvents);
-    for (const SkeletonEvent& event : _scratchEvents)
-        notify(AnimationEventType::Event, owner, &event);
+    if (events) {
+        _scratchEvents.clear();
+        entry._animation->collectEvents(last, now, entry.loop, first, &_scratchEvents);
+        for (const SkeletonEvent& event : _scratchEvents)
+            notify(AnimationEventType::Event, owner, &event);
+    }
 
     float duration = entry._animation->duration();
     bool complete = false;

@@ -403,13 +403,15 @@ struct Reader {
         return nullptr;
     }
 
-    bool readSkin(const std::string& skinName, const JsonItem& slots) {
-        if (!slots.isObject()) return fail("skin " + quoted(skinName) + " must be an object of slots");
+    // `slots` may be null: a skin without attachments.
+    bool readSkin(const std::string& skinName, const JsonItem* slots) {
+        if (slots && !slots->isObject()) return fail("skin " + quoted(skinName) + " must be an object of slots");
         if (data.findSkin(skinName)) return fail("skin " + quoted(skinName) + " is defined twice");
         data.skins.push_back(std::make_unique<Skin>(skinName));
         Skin& skin = *data.skins.back();
         if (skinName == "default") data.defaultSkin = &skin;
-        for (const auto& slotItem : slots) {
+        if (!slots) return true;
+        for (const auto& slotItem : *slots) {
             int slotIndex = data.findSlotIndex(slotItem->name());
             if (slotIndex < 0)
                 return fail("skin " + quoted(skinName) + ": slot " + quoted(slotItem->name()) +
@@ -433,14 +435,12 @@ struct Reader {
         if (!skins) return true;
         if (skins->isObject()) {
             for (const auto& item : *skins)
-                if (!readSkin(item->name(), *item)) return false;
+                if (!readSkin(item->name(), item.get())) return false;
         } else if (skins->isArray()) {
             for (const auto& item : *skins) {
                 std::string name = item->getString("name");
                 if (name.empty()) return fail("a skin has no name");
-                const JsonItem* attachments = item->get("attachments");
-                static const JsonItem kEmpty;
-                if (!readSkin(name, attachments ? *attachments : kEmpty)) return false;
+                if (!readSkin(name, item->get("attachments"))) return false;
             }
         } else {
             return fail("\"skins\" must be an object or an array");

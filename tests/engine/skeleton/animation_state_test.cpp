@@ -118,6 +118,17 @@ TEST_F(AnimationStateTest, AQueuedAnimationStartsAfterTheFirstCompletesWithTheMi
     EXPECT_EQ(heard, (Heard{"start slide", "event slide half", "start lift", "complete slide", "end slide"}));
 }
 
+TEST_F(AnimationStateTest, AnEntryMixingOutStillCompletesButFiresNoMoreEvents) {
+    state->data().setMix("slide", "lift", 0.6f);
+    state->setAnimation(0, "slide", false);
+    state->addAnimation(0, "lift", false, 0);  // the mix starts at 0.4, before the event at 0.5
+    step(0.45f);
+    step(0.3f);
+    step(0.3f);  // slide at 1.05: complete; the mix is over at 0.6
+    step(0.4f);
+    EXPECT_EQ(heard, (Heard{"start slide", "start lift", "complete slide", "end slide", "complete lift"}));
+}
+
 TEST_F(AnimationStateTest, PositiveDelaysCountFromTheStartOfThePreviousEntry) {
     state->setAnimation(0, "slide", true);
     state->addAnimation(0, "lift", false, 0.3f);

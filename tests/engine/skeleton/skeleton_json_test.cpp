@@ -191,12 +191,14 @@ TEST(SkeletonJson, TheLaterSkinArrayFormAndItsNumericCurvesRead) {
     auto read = readSkeleton(skeletonJson(R"({"name": "root"})", R"(
         "slots": [{"name": "s", "bone": "root", "attachment": "r"}],
         "skins": [{"name": "default", "attachments": {"s": {"r": {"path": "a"}}}},
-                  {"name": "other", "attachments": {"s": {"r": {"path": "b"}}}}],
+                  {"name": "other", "attachments": {"s": {"r": {"path": "b"}}}},
+                  {"name": "bare"}],
         "animations": {"turn": {"bones": {"root": {"rotate": [
             {"time": 0, "angle": 0, "curve": 0.25, "c3": 0.75},
             {"time": 1, "angle": 100}]}}}})"));
     ASSERT_TRUE(read.data) << read.error;
-    EXPECT_EQ(read.data->skins.size(), 2u);
+    EXPECT_EQ(read.data->skins.size(), 3u);
+    EXPECT_TRUE(read.data->findSkin("bare")->entries().empty());
     EXPECT_TRUE(read.data->findSkin("other")->getAttachment(0, "r"));
     const auto& rotate =
         static_cast<const BoneRotateTimeline&>(*read.data->findAnimation("turn")->timelines()[0]);
