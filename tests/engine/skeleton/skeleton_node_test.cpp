@@ -208,29 +208,37 @@ TEST_F(SkeletonNode, NodesOverSharedDataKeepItAliveAfterOthersLetGo) {
 }
 
 TEST_F(SkeletonNode, DataBuiltOnAWorkerBindsItsPageOnTheGLThreadWhenFirstDrawn) {
-    // The preloader's order: the page picture is in the texture cache before the worker runs.
-    ASSERT_TRUE(TextureCache::getInstance().addImage("skeletons/fixtures/chain.png"));
-    std::shared_ptr<Atlas> atlas;
-    RefPtr<SkeletonData> data;
-    std::thread worker([&] {
-        EXPECT_FALSE(isSkeletonTextureThread());
-        atlas = Atlas::createFromFile(kChainAtlas, skeletonTextureLoader(), nullptr);
-        if (!atlas) return;
-        SkeletonJson reader(atlas);
-        data = reader.readSkeletonDataFile(kChainJson);
-    });
-    worker.join();
-    ASSERT_TRUE(atlas && data);
-    EXPECT_FALSE(atlas->pages()[0]->isBound());
-    SkeletonAnimation* node = SkeletonAnimation::createWithData(data.get());
-    node->setPosition(32, 4);
-    node->findBone("first")->rotation = 90;
-    scene->addChild(node);
-    harness.step();
-    EXPECT_TRUE(atlas->pages()[0]->isBound());
-    EXPECT_EQ(atlas->pages()[0]->boundTexture(),
-              TextureCache::getInstance().getTextureForKey("skeletons/fixtures/chain.png"));
-    EXPECT_TRUE(pixelNear(*harness.readScreen(), 32, row(12), kGreen));
+    // The preloader puts the page picture in the texture cache before its workers run;
+    // a page the cache does not have is loaded when first drawn.
+    for (bool cachedFirst : {true, false}) {
+        SCOPED_TRACE(cachedFirst ? "page cached first" : "page not cached");
+        TextureCache::getInstance().removeAllTextures();
+        if (cachedFirst) {
+            ASSERT_TRUE(TextureCache::getInstance().addImage("skeletons/fixtures/chain.png"));
+        }
+        std::shared_ptr<Atlas> atlas;
+        RefPtr<SkeletonData> data;
+        std::thread worker([&] {
+            EXPECT_FALSE(isSkeletonTextureThread());
+            atlas = Atlas::createFromFile(kChainAtlas, skeletonTextureLoader(), nullptr);
+            if (!atlas) return;
+            SkeletonJson reader(atlas);
+            data = reader.readSkeletonDataFile(kChainJson);
+        });
+        worker.join();
+        ASSERT_TRUE(atlas && data);
+        EXPECT_FALSE(atlas->pages()[0]->isBound());
+        SkeletonAnimation* node = SkeletonAnimation::createWithData(data.get());
+        node->setPosition(32, 4);
+        node->findBone("first")->rotation = 90;
+        scene->addChild(node);
+        harness.step();
+        EXPECT_TRUE(atlas->pages()[0]->isBound());
+        EXPECT_EQ(atlas->pages()[0]->boundTexture(),
+                  TextureCache::getInstance().getTextureForKey("skeletons/fixtures/chain.png"));
+        EXPECT_TRUE(pixelNear(*harness.readScreen(), 32, row(12), kGreen));
+        node->removeFromParent();
+    }
 }
 
 TEST_F(SkeletonNode, AMappedTextureBecomesThePageOfAOneRegionReplacement) {
@@ -246,7 +254,10 @@ TEST_F(SkeletonNode, AMappedTextureBecomesThePageOfAOneRegionReplacement) {
     unsigned int before = texture->getReferenceCount();
 
     ASSERT_TRUE(SkeletonTextureMap::add("_slotTextureKey_", texture.get()));
-    EXPECT_FALSE(SkeletonTextureMap::add("_slotTextureKey_", nullptr));
+    // A name already in the map keeps its texture.
+    RefPtr<Texture2D> other(Texture2D::createWithImage(image.get()));
+    EXPECT_FALSE(SkeletonTextureMap::add("_slotTextureKey_", other.get()));
+    EXPECT_EQ(SkeletonTextureMap::get("_slotTextureKey_"), texture.get());
     char text[512];
     std::snprintf(
         text, sizeof text,
