@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "engine/platform/file_utils.h"
 #include "engine/skeleton/text_fields.h"
 
 namespace engine {
@@ -298,6 +299,22 @@ std::shared_ptr<Atlas> Atlas::createFromText(const std::string& text, const std:
         for (auto& page : atlas->_pages)
             atlas->_loader->load(*page);
     if (error) error->clear();
+    return atlas;
+}
+
+std::shared_ptr<Atlas> Atlas::createFromFile(const std::string& path,
+                                             std::shared_ptr<AtlasTextureLoader> loader, std::string* error) {
+    std::string text = FileUtils::getInstance().getStringFromFile(path);
+    if (text.empty()) {
+        if (error) *error = "cannot read atlas file " + path;
+        return nullptr;
+    }
+    std::size_t slash = path.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "" : path.substr(0, slash);
+    std::string parseError;
+    auto atlas = createFromText(text, folder, std::move(loader), &parseError);
+    if (!atlas && error) *error = path + ": " + parseError;
+    if (atlas && error) error->clear();
     return atlas;
 }
 

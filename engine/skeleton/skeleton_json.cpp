@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/platform/file_utils.h"
 #include "engine/readers/json.h"
 #include "engine/skeleton/attachment_loader.h"
 #include "engine/skeleton/mesh_attachment.h"
@@ -405,7 +406,8 @@ struct Reader {
 
     // `slots` may be null: a skin without attachments.
     bool readSkin(const std::string& skinName, const JsonItem* slots) {
-        if (slots && !slots->isObject()) return fail("skin " + quoted(skinName) + " must be an object of slots");
+        if (slots && !slots->isObject())
+            return fail("skin " + quoted(skinName) + " must be an object of slots");
         if (data.findSkin(skinName)) return fail("skin " + quoted(skinName) + " is defined twice");
         data.skins.push_back(std::make_unique<Skin>(skinName));
         Skin& skin = *data.skins.back();
@@ -801,6 +803,24 @@ RefPtr<SkeletonData> SkeletonJson::readSkeletonData(const char* bytes, std::size
         _error = reader.error;
         return nullptr;
     }
+    return data;
+}
+
+RefPtr<SkeletonData> SkeletonJson::readSkeletonDataFile(const std::string& path) {
+    std::vector<uint8_t> bytes = FileUtils::getInstance().getDataFromFile(path);
+    if (bytes.empty()) {
+        _error = "cannot read skeleton file " + path;
+        return nullptr;
+    }
+    RefPtr<SkeletonData> data = readSkeletonData(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!data) {
+        _error = path + ": " + _error;
+        return nullptr;
+    }
+    std::size_t slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::size_t dot = name.find_last_of('.');
+    data->name = dot == std::string::npos ? name : name.substr(0, dot);
     return data;
 }
 
