@@ -186,6 +186,39 @@ void Harness::tap(const Vec2& point, int id) {
     touchUp(id, point);
 }
 
+namespace {
+// The GL view takes parallel arrays.
+struct FingerArrays {
+    explicit FingerArrays(const Harness::Fingers& fingers) {
+        for (const auto& [id, point] : fingers) {
+            ids.push_back(id);
+            xs.push_back(point.x);
+            ys.push_back(point.y);
+        }
+    }
+    int count() const { return static_cast<int>(ids.size()); }
+    std::vector<int> ids;
+    std::vector<float> xs, ys;
+};
+}  // namespace
+
+void Harness::touchesDown(const Fingers& fingers) {
+    FingerArrays a(fingers);
+    _view->handleTouchesBeginInPoints(a.count(), a.ids.data(), a.xs.data(), a.ys.data());
+}
+void Harness::touchesMove(const Fingers& fingers) {
+    FingerArrays a(fingers);
+    _view->handleTouchesMoveInPoints(a.count(), a.ids.data(), a.xs.data(), a.ys.data());
+}
+void Harness::touchesUp(const Fingers& fingers) {
+    FingerArrays a(fingers);
+    _view->handleTouchesEndInPoints(a.count(), a.ids.data(), a.xs.data(), a.ys.data());
+}
+void Harness::touchesCancel(const Fingers& fingers) {
+    FingerArrays a(fingers);
+    _view->handleTouchesCancelInPoints(a.count(), a.ids.data(), a.xs.data(), a.ys.data());
+}
+
 void Harness::touchDownInPixels(int id, const Vec2& pixel) {
     _view->handleTouchesBegin(1, &id, &pixel.x, &pixel.y);
 }

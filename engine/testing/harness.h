@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/base/ref.h"
 #include "engine/events/event_keyboard.h"
@@ -93,6 +95,12 @@ class Harness {
     void touchCancel(int id, const Vec2& point);
     // Down and up at the same point.
     void tap(const Vec2& point, int id = 0);
+    // Several fingers in one event, as the platform reports simultaneous changes.
+    using Fingers = std::vector<std::pair<int, Vec2>>;
+    void touchesDown(const Fingers& fingers);
+    void touchesMove(const Fingers& fingers);
+    void touchesUp(const Fingers& fingers);
+    void touchesCancel(const Fingers& fingers);
     // The same in frame pixels, y down.
     void touchDownInPixels(int id, const Vec2& pixel);
     void touchMoveInPixels(int id, const Vec2& pixel);

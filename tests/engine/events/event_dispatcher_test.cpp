@@ -257,11 +257,8 @@ TEST_F(DispatcherTest, FingersAreDispatchedEachOnItsOwnClaims) {
         allAtOnce.push_back(ids);
     };
     dispatcher->addEventListenerWithFixedPriority(all, 1);
-    harness.touchDown(1, {1, 1});
-    harness.touchDown(2, {50, 50});
-    const int ids[] = {1, 2};
-    const float xs[] = {2, 51}, ys[] = {2, 51};
-    harness.view()->handleTouchesMoveInPoints(2, ids, xs, ys);
+    harness.touchesDown({{1, {1, 1}}, {2, {50, 50}}});
+    harness.touchesMove({{1, {2, 2}}, {2, {51, 51}}});
     EXPECT_EQ(journal, (Journal{"moved1"}));
     EXPECT_EQ(allAtOnce, (std::vector<std::vector<int>>{{2}}));
 }
