@@ -75,6 +75,11 @@ void SkeletonAnimation::setDefaultMix(float duration) {
     _state->data().defaultMix = duration;
 }
 
+void SkeletonAnimation::onEnter() {
+    SkeletonRenderer::onEnter();
+    if (!getScheduler()->isUpdateScheduled(this)) scheduleUpdate();
+}
+
 void SkeletonAnimation::update(float dt) {
     _state->update(dt);
     _state->apply(*_skeleton);

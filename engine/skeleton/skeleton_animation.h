@@ -57,6 +57,8 @@ class SkeletonAnimation : public SkeletonRenderer {
 
     // Update of the state, the pose and the world transforms.
     void update(float dt) override;
+    // Schedules the update again after a clean-up removed it.
+    void onEnter() override;
 
     virtual void onAnimationStateEvent(TrackEntry* entry, AnimationEventType type, const SkeletonEvent* event,
                                        int loopCount);

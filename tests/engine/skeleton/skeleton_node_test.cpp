@@ -157,6 +157,11 @@ TEST_F(SkeletonNode, TheUpdateRunsOnlyWhileTheNodeRunsAndIsNotPaused) {
     // Called directly with any step.
     node->update(1.0f);
     EXPECT_NEAR(entry->time(), -0.75f, 1e-4f);
+    // Removed with clean-up and added again, it plays on.
+    node->removeFromParent();
+    scene->addChild(node);
+    harness.stepFrames(15);
+    EXPECT_NEAR(entry->time(), -1.0f, 1e-4f);
     node->release();
 }
 
