@@ -15,6 +15,7 @@
 
 #include "engine/base/log.h"
 #include "engine/base/state_reset.h"
+#include "engine/readers/plist.h"
 
 #ifndef ORVANE_CONTENT_DIR
 #define ORVANE_CONTENT_DIR "content"
@@ -231,6 +232,14 @@ std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
 std::string FileUtils::getStringFromFile(const std::string& name) const {
     std::vector<uint8_t> bytes = getDataFromFile(name);
     return std::string(bytes.begin(), bytes.end());
+}
+
+ValueMap FileUtils::getValueMapFromFile(const std::string& name) const {
+    return readPlistMap(name);
+}
+
+ValueVector FileUtils::getValueVectorFromFile(const std::string& name) const {
+    return readPlistVector(name);
 }
 
 void FileUtils::setReadDelegate(ReadDelegate delegate) {

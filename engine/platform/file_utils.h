@@ -17,6 +17,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/base/value.h"
+
 namespace engine {
 
 class FileUtils {
@@ -44,6 +46,11 @@ class FileUtils {
     // Whole-file reads through the read step; empty when missing or unreadable.
     std::vector<uint8_t> getDataFromFile(const std::string& name) const;
     std::string getStringFromFile(const std::string& name) const;
+
+    // A property list's root dict or array (see readers/plist.h); empty, with a log line,
+    // when the file is missing or malformed.
+    ValueMap getValueMapFromFile(const std::string& name) const;
+    ValueVector getValueVectorFromFile(const std::string& name) const;
 
     // Replaceable read step: gets every file's bytes after reading, and may change or
     // shorten them in place. An empty function removes it. It is called without any

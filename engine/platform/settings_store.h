@@ -37,7 +37,7 @@ class SettingsStore {
 
     // Persists the store now. False (and a log line) when the file cannot be written.
     bool flush();
-    // The store's file, inside the writable folder.
+    // The store's file: "settings.xml" in the writable folder as it was at first use.
     std::string filePath() const;
 
   private:
