@@ -8,9 +8,14 @@
 // calls it), always on the GL thread: a host that answers at once calls it from inside
 // the call that asked.
 
+#include <cstddef>
 #include <string>
 
 namespace toolkit {
+
+// The longest text taken from the host (bytes, or UTF-16 units over JNI); longer answers
+// and reports read as "".
+constexpr std::size_t kMaxHostTextLength = 1 << 20;
 
 class HostBridge {
   public:

@@ -19,9 +19,6 @@
 
 namespace toolkit {
 
-// Longest text (in UTF-16 units) taken from the host; longer answers read as "".
-constexpr std::size_t kMaxHostTextLength = 1 << 20;
-
 class JniHost : public HostBridge {
   public:
     // The VM kept by JNI_OnLoad or createJavaVM; null when the process has none.
