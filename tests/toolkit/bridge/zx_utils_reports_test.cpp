@@ -154,8 +154,8 @@ TEST_F(BridgeTest, TheQuitReportEndsTheEngine) {
 }
 
 TEST_F(BridgeTest, RewardedVideoReportsStopTheLoopAndRaiseTheirEventsOnceItRunsAgain) {
-    EventRecorder recorder({"_qvGetFreeStartedZXBase", "qvGetFreeStartedNotif", "qvGetFreeRewardNotif",
-                            "qvGetFreeClosedNotif"});
+    EventRecorder recorder(
+        {"_qvGetFreeStartedZXBase", "qvGetFreeStartedNotif", "qvGetFreeRewardNotif", "qvGetFreeClosedNotif"});
     ZXUtils::start();
     ASSERT_TRUE(ZXUtils::playGetFreeRewardVideo("reward_gift_x2"));
     host->report(0, "started", HostAction::RewardVideoStarted);
@@ -188,8 +188,8 @@ TEST_F(BridgeTest, AWatchedReportWithoutARequestMarksNoKey) {
 }
 
 TEST_F(BridgeTest, InterstitialReportsFollowTheVideoPattern) {
-    EventRecorder recorder({"_qvGetFreeStartedZXBase", "qvInterstitialStartedNotif", "qvInterstitialClosedNotif",
-                            "qvInterstitialFailNotif", "qvAdsClick"});
+    EventRecorder recorder({"_qvGetFreeStartedZXBase", "qvInterstitialStartedNotif",
+                            "qvInterstitialClosedNotif", "qvInterstitialFailNotif", "qvAdsClick"});
     host->report(0, "s", HostAction::InterstitialStarted);
     EXPECT_FALSE(harness.director()->isAnimating());
     harness.stepFrames(10);
@@ -199,8 +199,10 @@ TEST_F(BridgeTest, InterstitialReportsFollowTheVideoPattern) {
     host->report(0, "k", HostAction::AdClicked);
     harness.stepFrames(8);
     std::vector<RaisedEvent> expected = {
-        {"_qvGetFreeStartedZXBase", "<null>"}, {"qvInterstitialStartedNotif", "s"},
-        {"qvInterstitialClosedNotif", "c"},    {"qvInterstitialFailNotif", "f"},
+        {"_qvGetFreeStartedZXBase", "<null>"},
+        {"qvInterstitialStartedNotif", "s"},
+        {"qvInterstitialClosedNotif", "c"},
+        {"qvInterstitialFailNotif", "f"},
         {"qvAdsClick", "k"},
     };
     EXPECT_EQ(recorder.events, expected);
