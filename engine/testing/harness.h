@@ -8,13 +8,16 @@
 // moves time without a frame. While the loop is stopped, steps move the clock
 // and run nothing. Input goes through the real GL view and dispatcher.
 //
-// Until the renderer lands a frame visits the tree and draws nothing. The
-// destructor tears the engine singletons down and removes the folder (unless
-// it was handed in).
+// The writable folder is set on the file utilities, so the settings store lives
+// there. Until the renderer lands a frame visits the tree and draws nothing. The
+// destructor tears the engine singletons down and removes the folder (unless it
+// was handed in).
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/events/event_keyboard.h"
 #include "engine/math/vec2.h"
@@ -87,6 +90,12 @@ class Harness {
     void touchCancel(int id, const Vec2& point);
     // Down and up at the same point.
     void tap(const Vec2& point, int id = 0);
+    // Several fingers in one event, as the platform reports simultaneous changes.
+    using Fingers = std::vector<std::pair<int, Vec2>>;
+    void touchesDown(const Fingers& fingers);
+    void touchesMove(const Fingers& fingers);
+    void touchesUp(const Fingers& fingers);
+    void touchesCancel(const Fingers& fingers);
     // The same in frame pixels, y down.
     void touchDownInPixels(int id, const Vec2& pixel);
     void touchMoveInPixels(int id, const Vec2& pixel);
@@ -117,7 +126,8 @@ class Harness {
     bool _ownsFolder = false;
     RefPtr<GLView> _view;
     Application* _application = nullptr;
-    double _steppedSeconds = 0;
+    int64_t _standardFrames = 0;  // steps of kFrameInterval
+    double _steppedSeconds = 0;   // the other steps
     int64_t _steppedUs = 0;
 };
 
