@@ -11,7 +11,7 @@
 #include "engine/base/clock.h"
 #include "engine/platform/file_utils.h"
 #include "engine/platform/settings_store.h"
-#include "engine/platform/temp_folder.h"
+#include "engine/testing/temp_folder.h"
 #include "game/m_utils.h"
 
 namespace gametest {
@@ -58,7 +58,7 @@ class GameStateTest : public ::testing::Test {
         restart();
     }
 
-    engine::test::TempFolder folder;
+    engine::testing::TempFolder folder;
 };
 
 }  // namespace gametest
