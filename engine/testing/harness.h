@@ -8,7 +8,8 @@
 // moves time without a frame. While the loop is stopped, steps move the clock
 // and run nothing. Input goes through the real GL view and dispatcher.
 //
-// Until the renderer lands a frame visits the tree and draws nothing. The
+// Frames draw for real into the headless GL context's screen (unless the
+// options turn rendering off), so tests can read the pixels back. The
 // destructor tears the engine singletons down and removes the folder (unless
 // it was handed in).
 
@@ -16,6 +17,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/base/ref.h"
 #include "engine/events/event_keyboard.h"
 #include "engine/math/vec2.h"
 #include "engine/platform/gl_view.h"
@@ -24,6 +26,7 @@
 namespace engine {
 class Application;
 class Director;
+class Image;
 class Scene;
 }  // namespace engine
 
@@ -42,6 +45,8 @@ class Harness {
         // An existing folder to use as the writable folder (kept afterwards); empty makes a temporary one.
         std::string writableFolder;
         std::string viewName = "Orvane Test";
+        // Off: frames visit the tree and draw nothing.
+        bool rendering = true;
     };
 
     Harness();
@@ -101,6 +106,12 @@ class Harness {
     void pressBack() { pressKey(EventKeyboard::KeyCode::KEY_BACK); }
     void pressMenu() { pressKey(EventKeyboard::KeyCode::KEY_MENU); }
     void dispatchCustomEvent(const std::string& name, void* userData = nullptr);
+
+    // ---- pixels
+    // The last frame's screen, RGBA rows top row first; null with rendering off.
+    RefPtr<Image> readScreen() const;
+    // Saves the last frame as a PNG, so a failing test can show what it drew.
+    bool saveFrameAsPng(const std::string& path) const;
 
     // ---- log
     std::vector<LogLine> log() const { return capturedLog(); }
