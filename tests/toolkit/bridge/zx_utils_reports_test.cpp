@@ -4,6 +4,7 @@
 
 #include "bridge_test_support.h"
 #include "engine/platform/settings_store.h"
+#include "engine/render/texture_cache.h"
 
 namespace {
 
@@ -97,6 +98,20 @@ TEST_F(BridgeTest, TheTextureTrimReportNeverReachesTheCallback) {
     host->report(HostAction::kTrimTexturesResult, "Y", HostAction::MessageYesNo);
     harness.stepFrames(2);
     EXPECT_EQ(reply.calls, 0);
+}
+
+TEST_F(BridgeTest, TheTextureTrimReportDropsOnlyTexturesNothingElseHolds) {
+    auto& cache = engine::TextureCache::getInstance();
+    const uint8_t pixel[4] = {255, 0, 0, 255};
+    auto image = engine::Image::make();
+    ASSERT_TRUE(image->initWithRawData(pixel, 1, 1, true));
+    cache.addImage(image.get(), "unused");
+    engine::RefPtr<engine::Texture2D> held = cache.addImage(image.get(), "held");
+    harness.step();  // the frame's end drains what was autoreleased
+    ASSERT_NE(cache.getTextureForKey("unused"), nullptr);
+    host->report(HostAction::kTrimTexturesResult, "", 0);
+    EXPECT_EQ(cache.getTextureForKey("unused"), nullptr);
+    EXPECT_EQ(cache.getTextureForKey("held"), held.get());
 }
 
 TEST_F(BridgeTest, ACallbackMayOpenAnotherRequestWhileItRuns) {
