@@ -18,15 +18,25 @@
 #include "engine/math/color.h"
 #include "engine/math/vec2.h"
 
+#include "engine/base/ref_vector.h"
+
 namespace engine {
+class FiniteTimeAction;
 class Node;
-}
+}  // namespace engine
 namespace toolkit {
 class HostBridge;
 }
 
 // Receives the host's reply to a callback request: the report's result number and text.
 using ZXHostCallback = std::function<void(int result, const std::string& text)>;
+
+// One entry of a curve file: a point and its two control points.
+struct ZXBezierPoint {
+    engine::Vec2 point;
+    engine::Vec2 control1;
+    engine::Vec2 control2;
+};
 
 // How design x and y convert to screen pixels (see ZXUtils::design2RuntimeX).
 enum ZXAlignment { ZXAlignmentNone = 0, ZXAlignmentEdge = 1, ZXAlignmentDouble = 2 };
@@ -189,6 +199,25 @@ class ZXUtils {
     static std::vector<engine::Vec2> cloneCcpArray(const std::vector<engine::Vec2>& list) { return list; }
     static void clearCcpArray(std::vector<engine::Vec2>& list) { list.clear(); }
     static void releaseCcpArray(std::vector<engine::Vec2>& list) { list.clear(); }
+
+    // ---- Curve files ----
+    // A property list with "points" (texts "{x,y}|{c1x,c1y}|{c2x,c2y}") and "curves" (texts of
+    // comma-separated indices into the points). An index without a point is skipped with a
+    // log line; a missing file gives no curves.
+
+    // For each curve, its indexed entries.
+    static std::vector<std::vector<ZXBezierPoint>> preReadBezierPlist(const std::string& file);
+    // For each curve, points along it: getPointVector over each pair of consecutive entries
+    // (from the first's point with its second control point and the next's first control
+    // point to the next's point), then the last entry's point.
+    static std::vector<std::vector<engine::Vec2>> readBezierPonitsFromPlist(const std::string& file,
+                                                                            float spacing, int samples);
+    // For each curve, actions that follow it: a place at the first indexed point, then one
+    // Bezier move of `segmentDuration` per further index (controls: the second of the entry
+    // before it in the points array, the entry's own first). With `closed` the last move
+    // goes to point 0 instead.
+    static std::vector<engine::RefVector<engine::FiniteTimeAction>> readBezierActionPlist(
+        const std::string& file, float segmentDuration, bool closed);
 
     // ---- Host bridge ----
 

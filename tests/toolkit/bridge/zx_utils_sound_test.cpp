@@ -18,7 +18,8 @@ std::string writeWav(const std::string& path, double seconds) {
     auto frames = static_cast<uint32_t>(seconds * rate);
     std::vector<uint8_t> bytes;
     auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
     };
     auto u16 = [&](uint16_t v) {
         bytes.push_back(static_cast<uint8_t>(v));
@@ -38,14 +39,15 @@ std::string writeWav(const std::string& path, double seconds) {
     u16(16);
     tag("data");
     u32(frames * 2);
-    for (uint32_t i = 0; i < frames; ++i) u16(static_cast<uint16_t>((i / 20) % 2 ? 1000 : -1000));
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    for (uint32_t i = 0; i < frames; ++i)
+        u16(static_cast<uint16_t>((i / 20) % 2 ? 1000 : -1000));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
 }
 
 class SoundTest : public BridgeTest {
-protected:
+  protected:
     void SetUp() override {
         BridgeTest::SetUp();
         music = writeWav(harness.writableFolder() + "bgm_lobby.wav", 5);
