@@ -22,7 +22,10 @@
 
 namespace engine {
 class FiniteTimeAction;
+class Image;
 class Node;
+class RenderTexture;
+class Texture2D;
 }  // namespace engine
 namespace toolkit {
 class HostBridge;
@@ -132,7 +135,8 @@ class ZXUtils {
     static bool fileExists(const std::string& path);
     // The system's result: 0 when removed.
     static int deleteFile(const std::string& path);
-    // Byte-for-byte; false when the source cannot be read or the target written.
+    // Byte-for-byte, making the target's missing folders; false when the source cannot be
+    // read or the target written.
     static bool copyFile(const std::string& source, const std::string& target);
     // The engine's writable folder, with `subfolder` (each level created) appended; ends with "/".
     static std::string getWritableFolderPath(const std::string& subfolder = "");
@@ -199,6 +203,40 @@ class ZXUtils {
     static std::vector<engine::Vec2> cloneCcpArray(const std::vector<engine::Vec2>& list) { return list; }
     static void clearCcpArray(std::vector<engine::Vec2>& list) { list.clear(); }
     static void releaseCcpArray(std::vector<engine::Vec2>& list) { list.clear(); }
+
+    // ---- Screen capture and the kept last screenshot ----
+    // The last screenshot is a kept image (its texture cached under "_K_ZX_SC") or the
+    // path of a picture file, or neither.
+
+    // Captures `node` over `rect` (design units; an empty rect is the visible area) into a
+    // new image that becomes the last screenshot, and returns its texture. With
+    // `frameSize` the capture is made in frame-buffer pixels (the rect and the node's
+    // scale times the view's scale). Null when nothing could be drawn.
+    static engine::Texture2D* captureScreen(engine::Node* node, const engine::Rect& rect, bool frameSize);
+    static engine::Texture2D* captureScreen(engine::Node* node, bool frameSize);
+    // The render texture's picture, upright, becomes the last screenshot.
+    static engine::Texture2D* captureScreenFromRender(engine::RenderTexture* renderTexture);
+    // The picture file becomes the last screenshot; null (and nothing kept) when it cannot be loaded.
+    static engine::Texture2D* captureScreenFromFile(const std::string& path);
+    static engine::Texture2D* getLastScreenShotTexture();
+    // The kept image; null when the last screenshot is a file or there is none.
+    static engine::Image* getLastScreenShotImage();
+    static void releaseLastScreenShot();
+    // Writes the last screenshot to `path`: JPEG (RGB) with `jpg`, else PNG. With `unblend`
+    // a copy of the kept image is un-premultiplied first. A kept file is copied, or
+    // re-encoded when a PNG must become a JPEG. False when nothing is kept or the write fails.
+    static bool saveLastScreenShot(const std::string& path, bool jpg, bool unblend);
+    // To the temporary folder as "screenshot.jpg" or "screenshot.png"; the path, "" on failure.
+    static std::string saveLastScreenShot(bool jpg, bool unblend);
+    // Saves it into the host's album folder as the album name (without "/") plus the local
+    // time, then tells the host (actions 17 and 34). An empty or unsafe folder answer, or a
+    // failed save, stops before telling the host. The saved path, "" on failure.
+    static std::string saveLastScreenShotToSystemAlbum(const std::string& album, bool jpg, bool unblend);
+
+    // Read by nodes that draw differently while a capture draws (ZXLayer's scissor boxes).
+    static bool s_isCaptureScreen;
+    static bool s_isCaptureScreenFrameSize;
+    static engine::Vec2 s_isCaptureScreenOffset;
 
     // ---- Curve files ----
     // A property list with "points" (texts "{x,y}|{c1x,c1y}|{c2x,c2y}") and "curves" (texts of
