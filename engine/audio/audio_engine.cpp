@@ -32,13 +32,14 @@ float clampVolume(float volume) {
     return volume >= 0.0f ? std::min(volume, 1.0f) : 0.0f;
 }
 
-const bool registered = [] {
-    addStateReset("AudioEngine", [] {
-        AudioEngine::destroyInstance();
-        preferredOutput() = AudioOutput::Headless;
-    });
-    return true;
-}();
+struct ResetRegistration {
+    ResetRegistration() {
+        addStateReset("AudioEngine", [] {
+            AudioEngine::destroyInstance();
+            preferredOutput() = AudioOutput::Headless;
+        });
+    }
+} resetRegistration;
 
 std::unique_ptr<AudioSink> makeSink(AudioOutput output) {
     if (output == AudioOutput::Device) {
@@ -83,7 +84,6 @@ AudioEngine::AudioEngine(std::unique_ptr<AudioSink> sink)
       _lastUs(Clock::nowUs()),
       _thread(std::this_thread::get_id()) {
     _headless = dynamic_cast<HeadlessAudioSink*>(_sink.get());
-    (void)registered;
 }
 
 AudioEngine::~AudioEngine() = default;
@@ -149,10 +149,8 @@ std::string AudioEngine::cacheKey(const std::string& file) const {
     return FileUtils::getInstance().fullPathForFilename(file);
 }
 
-std::shared_ptr<const AudioClip> AudioEngine::loadClip(const std::string& file, const char* operation,
-                                                       std::string* fullPathOut) {
+std::shared_ptr<const AudioClip> AudioEngine::loadClip(const std::string& file, const char* operation) {
     std::string fullPath = cacheKey(file);
-    if (fullPathOut) *fullPathOut = fullPath;
     if (fullPath.empty()) {
         log(LogPriority::Error, kTag, "%s: sound file not found: %s", operation, file.c_str());
         return nullptr;
@@ -179,7 +177,7 @@ std::shared_ptr<const AudioClip> AudioEngine::loadClip(const std::string& file, 
 
 void AudioEngine::preload(const std::string& file, std::function<void(bool)> callback) {
     checkThread();
-    bool success = loadClip(file, "preload", nullptr) != nullptr;
+    bool success = loadClip(file, "preload") != nullptr;
     recordFile(AudioEventKind::Preload, file, success);
     if (callback) _preloaded.push_back({std::move(callback), success});
 }
@@ -229,7 +227,7 @@ int AudioEngine::play(const std::string& file, bool loop, float volume, const Au
             file.c_str());
         return kInvalidId;
     }
-    auto clip = loadClip(file, "play", nullptr);
+    auto clip = loadClip(file, "play");
     if (!clip) return kInvalidId;
 
     int id = _nextId++;
@@ -352,7 +350,9 @@ void AudioEngine::setLoop(int id, bool loop) {
     record(AudioEventKind::Loop, *voice);
 }
 
-bool AudioEngine::isLoop(int id) const {
+bool AudioEngine::isLoop(int id) {
+    checkThread();
+    advance();
     const AudioVoice* voice = find(id);
     return voice && voice->loop;
 }
@@ -368,7 +368,9 @@ void AudioEngine::setVolume(int id, float volume, bool absolute) {
     record(AudioEventKind::Volume, *voice);
 }
 
-float AudioEngine::getVolume(int id) const {
+float AudioEngine::getVolume(int id) {
+    checkThread();
+    advance();
     const AudioVoice* voice = find(id);
     return voice ? voice->nominalVolume : 0.0f;
 }
@@ -418,7 +420,9 @@ bool AudioEngine::setCurrentTime(int id, float seconds) {
     return true;
 }
 
-float AudioEngine::getDuration(int id) const {
+float AudioEngine::getDuration(int id) {
+    checkThread();
+    advance();
     const AudioVoice* voice = find(id);
     return voice ? static_cast<float>(voice->clip->getDuration()) : -1.0f;
 }

@@ -3,7 +3,7 @@
 // read files, over one sink (the SDL2 device or the headless sink).
 //
 // Time: a sound's position moves with the engine clock while it plays, brought up to date
-// at every tick and before every query, so the state of an id is right the moment its
+// at every tick and before every call about an id, so the state of an id is right the moment its
 // sound has ended even between frames. Finish callbacks wait for the next tick: they run
 // on the GL thread inside the frame's audio tick, which the director calls once per frame
 // (tickInstance). Clock time that passes while the frame loop is stopped still counts;
@@ -101,13 +101,13 @@ class AudioEngine {
     AudioState getState(int id);
     void setLoop(int id, bool loop);
     // False for unknown ids.
-    bool isLoop(int id) const;
+    bool isLoop(int id);
 
     // For a known id: clamps to 0..1, keeps it as the nominal volume, applies it (times the
     // audio-wide volume unless absolute) and records the absolute flag.
     void setVolume(int id, float volume, bool absolute = false);
     // The nominal volume; 0 for unknown ids.
-    float getVolume(int id) const;
+    float getVolume(int id);
     // Clamps to 0..1, makes it the audio-wide volume and re-applies nominal x audio-wide to
     // every sound but exceptId, absolute sounds included (their flag stays).
     void setAllVolume(float volume, int exceptId = kInvalidId);
@@ -121,7 +121,7 @@ class AudioEngine {
     // Moves a sound within its clip (0..duration); false with a log line otherwise.
     bool setCurrentTime(int id, float seconds);
     // The clip's length in seconds; -1 for unknown ids.
-    float getDuration(int id) const;
+    float getDuration(int id);
 
     // Called once, inside a later tick, when the non-looped sound reaches its end; never
     // for stop, the all-variants or uncache. Replaces an earlier callback of the id.
@@ -169,8 +169,9 @@ class AudioEngine {
         bool success;
     };
 
-    std::shared_ptr<const AudioClip> loadClip(const std::string& file, const char* operation,
-                                              std::string* fullPath);
+    // The cached clip, or the file read, decoded and cached; null with one log line naming the operation.
+    std::shared_ptr<const AudioClip> loadClip(const std::string& file, const char* operation);
+    // The file's full path through the search path; "" when no search path has it.
     std::string cacheKey(const std::string& file) const;
     void advance();
     AudioVoice* find(int id);

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "engine/base/log.h"
+
 namespace engine {
 namespace {
 constexpr int kRate = 44100;
@@ -55,9 +57,11 @@ void SdlAudioSink::render(const std::vector<const AudioVoice*>& voices) {
     }
     _buffer.resize(static_cast<size_t>(wanted) * kChannels);
     _mixer.mix(voices, queued, _buffer.data(), static_cast<int>(wanted));
-    if (SDL_QueueAudio(_device, _buffer.data(), static_cast<Uint32>(_buffer.size() * sizeof(float))) != 0) {
-        // The device went away; the clock keeps the game's pacing, so only the sound is lost.
-        return;
+    if (SDL_QueueAudio(_device, _buffer.data(), static_cast<Uint32>(_buffer.size() * sizeof(float))) != 0 &&
+        !_queueFailed) {
+        _queueFailed = true;
+        log(LogPriority::Warn, "AudioEngine", "audio device refuses samples (%s): sounds go on silent",
+            SDL_GetError());
     }
 }
 

@@ -35,6 +35,7 @@ class SdlAudioSink : public AudioSink {
     uint32_t _device;
     AudioMixer _mixer;
     std::vector<float> _buffer;
+    bool _queueFailed = false;  // logged once; the clock keeps the pacing without output
 };
 
 }  // namespace engine

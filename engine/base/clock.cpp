@@ -25,9 +25,13 @@ void Clock::useManual(int64_t startMs) {
     g_manual.store(true);
 }
 
-void Clock::useReal() { g_manual.store(false); }
+void Clock::useReal() {
+    g_manual.store(false);
+}
 
-bool Clock::isManual() { return g_manual.load(); }
+bool Clock::isManual() {
+    return g_manual.load();
+}
 
 void Clock::advanceUs(int64_t microseconds) {
     if (g_manual.load()) g_manualUs.fetch_add(microseconds);

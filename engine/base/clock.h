@@ -11,7 +11,7 @@
 namespace engine {
 
 class Clock {
-public:
+  public:
     // Milliseconds since the epoch.
     static int64_t nowMs();
     // Microseconds since the epoch; the frame loop keeps time in these.

@@ -22,11 +22,16 @@ LogSink& currentSink() {
 
 char logPriorityLetter(LogPriority priority) {
     switch (priority) {
-        case LogPriority::Verbose: return 'V';
-        case LogPriority::Debug: return 'D';
-        case LogPriority::Info: return 'I';
-        case LogPriority::Warn: return 'W';
-        case LogPriority::Error: return 'E';
+        case LogPriority::Verbose:
+            return 'V';
+        case LogPriority::Debug:
+            return 'D';
+        case LogPriority::Info:
+            return 'I';
+        case LogPriority::Warn:
+            return 'W';
+        case LogPriority::Error:
+            return 'E';
     }
     return '?';
 }

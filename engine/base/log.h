@@ -8,7 +8,8 @@ namespace engine {
 
 enum class LogPriority { Verbose = 2, Debug = 3, Info = 4, Warn = 5, Error = 6 };
 
-void log(LogPriority priority, const char* tag, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void log(LogPriority priority, const char* tag, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
 
 // Receives every line. The default sink writes "D/tag: text" to standard error.
 using LogSink = std::function<void(LogPriority priority, const std::string& tag, const std::string& text)>;

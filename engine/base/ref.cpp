@@ -44,14 +44,17 @@ ReleasePool& ReleasePool::instance() {
     return *pool;
 }
 
-void ReleasePool::add(Ref* object) { _state->objects.push_back(object); }
+void ReleasePool::add(Ref* object) {
+    _state->objects.push_back(object);
+}
 
 void ReleasePool::drain() {
     // Releasing may destroy objects whose destructors autorelease others; those
     // wait for the next drain, so take the current list first.
     std::vector<Ref*> objects;
     objects.swap(_state->objects);
-    for (Ref* object : objects) object->release();
+    for (Ref* object : objects)
+        object->release();
 }
 
 bool ReleasePool::contains(const Ref* object) const {
@@ -59,6 +62,8 @@ bool ReleasePool::contains(const Ref* object) const {
     return std::find(v.begin(), v.end(), object) != v.end();
 }
 
-std::size_t ReleasePool::size() const { return _state->objects.size(); }
+std::size_t ReleasePool::size() const {
+    return _state->objects.size();
+}
 
 }  // namespace engine

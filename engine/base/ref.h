@@ -23,7 +23,7 @@ struct WeakFlag {
 }  // namespace detail
 
 class Ref {
-public:
+  public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
     virtual ~Ref();
@@ -35,10 +35,10 @@ public:
     Ref* autorelease();
     unsigned int getReferenceCount() const { return _referenceCount; }
 
-protected:
+  protected:
     Ref() = default;
 
-private:
+  private:
     template <class T>
     friend class WeakRef;
     std::shared_ptr<detail::WeakFlag> weakFlag();
@@ -50,7 +50,7 @@ private:
 // The objects autoreleased since the last drain. One pool per process, drained by
 // the director after each frame's rendering and by tests after set-up.
 class ReleasePool {
-public:
+  public:
     static ReleasePool& instance();
     void add(Ref* object);
     // Releases every pooled reference; objects autoreleased meanwhile go to the next drain.
@@ -58,7 +58,7 @@ public:
     bool contains(const Ref* object) const;
     std::size_t size() const;
 
-private:
+  private:
     struct State;
     ReleasePool();
     std::unique_ptr<State> _state;
@@ -67,7 +67,7 @@ private:
 // A retaining pointer: holds one reference for as long as it points.
 template <class T>
 class RefPtr {
-public:
+  public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
     RefPtr(T* object) : _object(object) {
@@ -102,14 +102,14 @@ public:
     explicit operator bool() const { return _object != nullptr; }
     operator T*() const { return _object; }
 
-private:
+  private:
     T* _object = nullptr;
 };
 
 // A handle that reads null once its object is destroyed. It never keeps the object alive.
 template <class T>
 class WeakRef {
-public:
+  public:
     WeakRef() = default;
     WeakRef(T* object) { *this = object; }
     WeakRef& operator=(T* object) {
@@ -123,7 +123,7 @@ public:
     explicit operator bool() const { return get() != nullptr; }
     void reset() { *this = nullptr; }
 
-private:
+  private:
     std::shared_ptr<detail::WeakFlag> _flag;
     T* _object = nullptr;
 };

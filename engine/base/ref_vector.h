@@ -12,7 +12,7 @@ namespace engine {
 
 template <class T>
 class RefVector {
-public:
+  public:
     RefVector() = default;
     RefVector(const RefVector& other) : _items(other._items) {}
     RefVector& operator=(const RefVector& other) = default;
@@ -27,7 +27,8 @@ public:
     }
     // Removes the first occurrence; false when absent.
     bool eraseObject(const T* object) {
-        auto it = std::find_if(_items.begin(), _items.end(), [&](const RefPtr<T>& p) { return p.get() == object; });
+        auto it =
+            std::find_if(_items.begin(), _items.end(), [&](const RefPtr<T>& p) { return p.get() == object; });
         if (it == _items.end()) return false;
         _items.erase(it);
         return true;
@@ -51,13 +52,13 @@ public:
     auto begin() const { return _items.begin(); }
     auto end() const { return _items.end(); }
 
-private:
+  private:
     std::vector<RefPtr<T>> _items;
 };
 
 template <class T>
 class RefMap {
-public:
+  public:
     void insert(const std::string& key, T* object) { _items[key] = object; }
     T* at(const std::string& key) const {
         auto it = _items.find(key);
@@ -69,13 +70,14 @@ public:
     bool empty() const { return _items.empty(); }
     std::vector<std::string> keys() const {
         std::vector<std::string> result;
-        for (const auto& [key, value] : _items) result.push_back(key);
+        for (const auto& [key, value] : _items)
+            result.push_back(key);
         return result;
     }
     auto begin() const { return _items.begin(); }
     auto end() const { return _items.end(); }
 
-private:
+  private:
     std::map<std::string, RefPtr<T>> _items;
 };
 

@@ -57,8 +57,14 @@ Rect rectFromString(const std::string& text) {
     return n.size() == 4 ? Rect(n[0], n[1], n[2], n[3]) : Rect();
 }
 
-std::string toString(const Vec2& p) { return "{" + number(p.x) + "," + number(p.y) + "}"; }
-std::string toString(const Size& s) { return "{" + number(s.width) + "," + number(s.height) + "}"; }
-std::string toString(const Rect& r) { return "{" + toString(r.origin) + "," + toString(r.size) + "}"; }
+std::string toString(const Vec2& p) {
+    return "{" + number(p.x) + "," + number(p.y) + "}";
+}
+std::string toString(const Size& s) {
+    return "{" + number(s.width) + "," + number(s.height) + "}";
+}
+std::string toString(const Rect& r) {
+    return "{" + toString(r.origin) + "," + toString(r.size) + "}";
+}
 
 }  // namespace engine

@@ -81,9 +81,15 @@ Mat4 Mat4::lookAt(const Vec3& eye, const Vec3& target, const Vec3& up) {
     Vec3 xAxis = up.cross(zAxis).normalized();
     Vec3 yAxis = zAxis.cross(xAxis);
     Mat4 v;
-    v.m[0] = xAxis.x; v.m[4] = xAxis.y; v.m[8] = xAxis.z;
-    v.m[1] = yAxis.x; v.m[5] = yAxis.y; v.m[9] = yAxis.z;
-    v.m[2] = zAxis.x; v.m[6] = zAxis.y; v.m[10] = zAxis.z;
+    v.m[0] = xAxis.x;
+    v.m[4] = xAxis.y;
+    v.m[8] = xAxis.z;
+    v.m[1] = yAxis.x;
+    v.m[5] = yAxis.y;
+    v.m[9] = yAxis.z;
+    v.m[2] = zAxis.x;
+    v.m[6] = zAxis.y;
+    v.m[10] = zAxis.z;
     v.m[12] = -xAxis.dot(eye);
     v.m[13] = -yAxis.dot(eye);
     v.m[14] = -zAxis.dot(eye);
@@ -95,13 +101,16 @@ Mat4 Mat4::operator*(const Mat4& o) const {
     for (int c = 0; c < 4; ++c)
         for (int row = 0; row < 4; ++row) {
             float sum = 0;
-            for (int k = 0; k < 4; ++k) sum += m[k * 4 + row] * o.m[c * 4 + k];
+            for (int k = 0; k < 4; ++k)
+                sum += m[k * 4 + row] * o.m[c * 4 + k];
             r.m[c * 4 + row] = sum;
         }
     return r;
 }
 
-bool Mat4::operator==(const Mat4& o) const { return std::equal(m, m + 16, o.m); }
+bool Mat4::operator==(const Mat4& o) const {
+    return std::equal(m, m + 16, o.m);
+}
 
 Mat4 Mat4::inverse() const {
     const float* a = m;
@@ -141,7 +150,8 @@ Mat4 Mat4::inverse() const {
     float det = a[0] * inv[0] + a[1] * inv[4] + a[2] * inv[8] + a[3] * inv[12];
     if (std::fabs(det) < 1e-12f) return Mat4();
     Mat4 r;
-    for (int i = 0; i < 16; ++i) r.m[i] = inv[i] / det;
+    for (int i = 0; i < 16; ++i)
+        r.m[i] = inv[i] / det;
     return r;
 }
 
@@ -160,8 +170,10 @@ Vec3 Mat4::transformVector(const Vec3& v) const {
 }
 
 Vec4 Mat4::transform(const Vec4& v) const {
-    return {m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12] * v.w, m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13] * v.w,
-            m[2] * v.x + m[6] * v.y + m[10] * v.z + m[14] * v.w, m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15] * v.w};
+    return {m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12] * v.w,
+            m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13] * v.w,
+            m[2] * v.x + m[6] * v.y + m[10] * v.z + m[14] * v.w,
+            m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15] * v.w};
 }
 
 Rect transformRect(const Rect& rect, const Mat4& t) {

@@ -10,6 +10,8 @@
 #include "engine/base/ref.h"
 #include "engine/events/event_dispatcher.h"
 #include "engine/platform/application.h"
+#include "engine/platform/file_utils.h"
+#include "engine/platform/settings_store.h"
 #include "engine/render/image.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/director.h"
@@ -54,6 +56,7 @@ Harness::~Harness() {
 }
 
 void Harness::boot() {
+    FileUtils::getInstance().setWritablePath(_folder);
     Director* director = Director::getInstance();
     _view = GLView::createWithFrameSize(_options.viewName, _options.frameSize);
     _view->setDesignResolutionSize(_options.designSize.width, _options.designSize.height, _options.policy);
@@ -72,6 +75,9 @@ void Harness::teardown() {
     Director::destroyInstance();
     _view.reset();
     ReleasePool::instance().drain();
+    // Unflushed settings are lost, as in a crash; the file on disk is what a relaunch reads.
+    SettingsStore::destroyInstance();
+    FileUtils::destroyInstance();
 }
 
 void Harness::relaunch() {
@@ -105,8 +111,13 @@ bool Harness::launch(Application& application) {
 // ---- time
 
 void Harness::step(float dt) {
-    _steppedSeconds += dt;
-    auto target = static_cast<int64_t>(std::llround(_steppedSeconds * 1e6));
+    // Standard frames are counted apart, so n of them are exactly n / 60 s however many.
+    if (dt == kFrameInterval) {
+        ++_standardFrames;
+    } else {
+        _steppedSeconds += dt;
+    }
+    auto target = static_cast<int64_t>(std::llround(_standardFrames * (1e6 / 60) + _steppedSeconds * 1e6));
     Clock::advanceUs(target - _steppedUs);
     _steppedUs = target;
     director()->mainLoop(dt);
@@ -173,6 +184,39 @@ void Harness::touchCancel(int id, const Vec2& point) {
 void Harness::tap(const Vec2& point, int id) {
     touchDown(id, point);
     touchUp(id, point);
+}
+
+namespace {
+// The GL view takes parallel arrays.
+struct FingerArrays {
+    explicit FingerArrays(const Harness::Fingers& fingers) {
+        for (const auto& [id, point] : fingers) {
+            ids.push_back(id);
+            xs.push_back(point.x);
+            ys.push_back(point.y);
+        }
+    }
+    int count() const { return static_cast<int>(ids.size()); }
+    std::vector<int> ids;
+    std::vector<float> xs, ys;
+};
+}  // namespace
+
+void Harness::touchesDown(const Fingers& fingers) {
+    FingerArrays a(fingers);
+    _view->handleTouchesBeginInPoints(a.count(), a.ids.data(), a.xs.data(), a.ys.data());
+}
+void Harness::touchesMove(const Fingers& fingers) {
+    FingerArrays a(fingers);
+    _view->handleTouchesMoveInPoints(a.count(), a.ids.data(), a.xs.data(), a.ys.data());
+}
+void Harness::touchesUp(const Fingers& fingers) {
+    FingerArrays a(fingers);
+    _view->handleTouchesEndInPoints(a.count(), a.ids.data(), a.xs.data(), a.ys.data());
+}
+void Harness::touchesCancel(const Fingers& fingers) {
+    FingerArrays a(fingers);
+    _view->handleTouchesCancelInPoints(a.count(), a.ids.data(), a.xs.data(), a.ys.data());
 }
 
 void Harness::touchDownInPixels(int id, const Vec2& pixel) {

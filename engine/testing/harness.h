@@ -8,14 +8,17 @@
 // moves time without a frame. While the loop is stopped, steps move the clock
 // and run nothing. Input goes through the real GL view and dispatcher.
 //
-// Frames draw for real into the headless GL context's screen (unless the
+// The writable folder is set on the file utilities, so the settings store lives
+// there. Frames draw for real into the headless GL context's screen (unless the
 // options turn rendering off), so tests can read the pixels back. The
-// destructor tears the engine singletons down and removes the folder (unless
-// it was handed in).
+// destructor tears the engine singletons down and removes the folder (unless it
+// was handed in).
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/base/ref.h"
 #include "engine/events/event_keyboard.h"
@@ -92,6 +95,12 @@ class Harness {
     void touchCancel(int id, const Vec2& point);
     // Down and up at the same point.
     void tap(const Vec2& point, int id = 0);
+    // Several fingers in one event, as the platform reports simultaneous changes.
+    using Fingers = std::vector<std::pair<int, Vec2>>;
+    void touchesDown(const Fingers& fingers);
+    void touchesMove(const Fingers& fingers);
+    void touchesUp(const Fingers& fingers);
+    void touchesCancel(const Fingers& fingers);
     // The same in frame pixels, y down.
     void touchDownInPixels(int id, const Vec2& pixel);
     void touchMoveInPixels(int id, const Vec2& pixel);
@@ -128,7 +137,8 @@ class Harness {
     bool _ownsFolder = false;
     RefPtr<GLView> _view;
     Application* _application = nullptr;
-    double _steppedSeconds = 0;
+    int64_t _standardFrames = 0;  // steps of kFrameInterval
+    double _steppedSeconds = 0;   // the other steps
     int64_t _steppedUs = 0;
 };
 

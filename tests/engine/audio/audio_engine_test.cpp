@@ -8,6 +8,7 @@
 #include "engine/audio/audio_fixtures.h"
 #include "engine/audio/headless_audio_sink.h"
 #include "engine/base/clock.h"
+#include "engine/platform/file_utils.h"
 
 namespace engine {
 namespace {
@@ -376,6 +377,10 @@ TEST_F(AudioEngineTest, UncacheAllKeepsEveryPlayingSoundToItsEnd) {
 
 TEST_F(AudioEngineTest, PreloadReadsTheFileOnceAndReportsInTheNextTick) {
     std::string file = folder.writeWav("a.wav", 0.5);
+    int reads = 0;
+    FileUtils::getInstance().setReadDelegate([&](const std::string& path, std::vector<uint8_t>&) {
+        if (path == file) ++reads;
+    });
     int calls = 0;
     bool success = false;
     engine().preload(file, [&](bool ok) { ++calls, success = ok; });
@@ -387,9 +392,10 @@ TEST_F(AudioEngineTest, PreloadReadsTheFileOnceAndReportsInTheNextTick) {
     frame();
     EXPECT_EQ(calls, 1);
 
-    // The cached copy plays although the file changed on disk since.
-    folder.writeWav("a.wav", 2.0);
+    engine().preload(file);
     int id = engine().play(file);
+    engine().play(file);
+    EXPECT_EQ(reads, 1);
     EXPECT_NEAR(engine().getDuration(id), 0.5, 1e-6);
 }
 
