@@ -264,6 +264,10 @@ class ZXUtils {
     static void setHost(std::shared_ptr<toolkit::HostBridge> host);
     static std::shared_ptr<toolkit::HostBridge> getHost();
 
+    // The host's device language as a two-letter code ("en", "fr"); "" when it does not
+    // say. Start-up hands it to the engine (engine::Application::setDeviceLanguage).
+    static std::string getHostDeviceLanguage();
+
     // cpp_actionvoid (action, text).
     static void callaction_void(int action, const std::string& text);
     // Moves the callback into the reply slot (dropping the previous one, even when the host
