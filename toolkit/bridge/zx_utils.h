@@ -3,10 +3,13 @@
 //
 // One class of statics, spread over source files by concern: strings and ids
 // (zx_utils_strings.cpp), files and folders (zx_utils_files.cpp), time, rate limits and
-// random numbers (zx_utils_timing.cpp), coordinates and geometry (zx_utils_geometry.cpp),
-// the host bridge and its report dispatch (zx_utils_host.cpp), the host services
-// (zx_utils_services.cpp). Everything runs on the GL thread. The state kept in class
-// statics is cleared for tests by one reset registered with engine::addStateReset.
+// random numbers (zx_utils_timing.cpp), coordinates and node geometry
+// (zx_utils_geometry.cpp), curve files (zx_utils_curves.cpp), capture and the kept
+// screenshot (zx_utils_capture.cpp), sound (zx_utils_sound.cpp), the three calls into the
+// host (zx_utils_host.cpp), the host's reports and the start-up flags
+// (zx_utils_reports.cpp), and the host services (zx_utils_services.cpp, action codes in
+// host_actions.h). Everything runs on the GL thread. The class statics are cleared for
+// tests by one reset (resetState), registered with engine::addStateReset.
 
 #include <cstdint>
 #include <functional>
@@ -15,10 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/ref_vector.h"
 #include "engine/math/color.h"
 #include "engine/math/vec2.h"
-
-#include "engine/base/ref_vector.h"
 
 namespace engine {
 class FiniteTimeAction;
