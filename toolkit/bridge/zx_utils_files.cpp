@@ -112,10 +112,9 @@ bool ZXUtils::copyFile(const std::string& source, const std::string& target) {
         engine::log(engine::LogPriority::Debug, kTag, "copyFile: read failed for %s", source.c_str());
         return false;
     }
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
+    // Written as every other file of the game is, missing folders made.
+    if (!engine::FileUtils::getInstance().writeDataToFile(std::vector<uint8_t>(bytes.begin(), bytes.end()),
+                                                          target)) {
         engine::log(engine::LogPriority::Debug, kTag, "copyFile: cannot write %s", target.c_str());
         return false;
     }

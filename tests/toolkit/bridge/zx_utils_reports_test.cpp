@@ -4,6 +4,8 @@
 
 #include "bridge_test_support.h"
 #include "engine/platform/settings_store.h"
+#include "engine/render/texture_cache.h"
+#include "toolkit/bridge/zx_utils_timer.h"
 
 namespace {
 
@@ -97,6 +99,20 @@ TEST_F(BridgeTest, TheTextureTrimReportNeverReachesTheCallback) {
     host->report(HostAction::kTrimTexturesResult, "Y", HostAction::MessageYesNo);
     harness.stepFrames(2);
     EXPECT_EQ(reply.calls, 0);
+}
+
+TEST_F(BridgeTest, TheTextureTrimReportDropsOnlyTexturesNothingElseHolds) {
+    auto& cache = engine::TextureCache::getInstance();
+    const uint8_t pixel[4] = {255, 0, 0, 255};
+    auto image = engine::Image::make();
+    ASSERT_TRUE(image->initWithRawData(pixel, 1, 1, true));
+    cache.addImage(image.get(), "unused");
+    engine::RefPtr<engine::Texture2D> held = cache.addImage(image.get(), "held");
+    harness.step();  // the frame's end drains what was autoreleased
+    ASSERT_NE(cache.getTextureForKey("unused"), nullptr);
+    host->report(HostAction::kTrimTexturesResult, "", 0);
+    EXPECT_EQ(cache.getTextureForKey("unused"), nullptr);
+    EXPECT_EQ(cache.getTextureForKey("held"), held.get());
 }
 
 TEST_F(BridgeTest, ACallbackMayOpenAnotherRequestWhileItRuns) {
@@ -231,6 +247,8 @@ TEST_F(BridgeTest, DelayedFunctionsRunOnceEachAfterTheirDelay) {
     std::vector<int> ran;
     ZXUtils::delayExecute(0.5f, [&](float) { ran.push_back(1); });
     ZXUtils::delayExecute(0.2f, [&](float) { ran.push_back(2); });
+    EXPECT_TRUE(ZXUtilsTimer::getInstance()->isScheduled("_utilsTimer1"));
+    EXPECT_TRUE(ZXUtilsTimer::getInstance()->isScheduled("_utilsTimer2"));
     harness.stepFrames(15);
     EXPECT_EQ(ran, std::vector<int>{2});
     harness.stepFrames(20);
