@@ -1,6 +1,10 @@
 #include "game/m_utils.h"
 
 #include "engine/base/state_reset.h"
+#include "engine/render/image.h"
+#include "engine/render/render_texture.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture2d.h"
 
 bool g_isMiniGameFinish = false;
 bool g_isLetterFlyFirst = false;
@@ -39,6 +43,10 @@ std::map<std::string, bool> MUtils::s_newSpriteInfos;
 std::map<std::string, bool> MUtils::s_scrollFirstRunInfos;
 std::map<std::string, std::string> MUtils::s_mapDecoInfos;
 std::map<std::string, std::string> MUtils::s_mapLockItemsIcons;
+engine::RefPtr<engine::Texture2D> MUtils::s_makeupTexture;
+std::unordered_map<std::string, engine::RefPtr<engine::RenderTexture>> MUtils::s_modelMakeupData;
+engine::RefPtr<engine::Image> MUtils::s_lastImage;
+engine::WeakRef<engine::Sprite> MUtils::s_lastSprite;
 bool MUtils::s_balancesLoaded = false;
 bool MUtils::s_votesLoaded = false;
 bool MUtils::s_isDataInitialized = false;
@@ -83,6 +91,10 @@ void MUtils::resetState() {
     s_scrollFirstRunInfos.clear();
     s_mapDecoInfos.clear();
     s_mapLockItemsIcons.clear();
+    s_makeupTexture.reset();
+    s_modelMakeupData.clear();
+    s_lastImage.reset();
+    s_lastSprite.reset();
     s_balancesLoaded = false;
     s_votesLoaded = false;
     s_isDataInitialized = false;

@@ -16,8 +16,10 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "engine/base/ref.h"
 #include "engine/math/vec2.h"
 #include "game/records/achievement_info.h"
 #include "game/records/diy_hair_info.h"
@@ -28,6 +30,13 @@
 #include "game/records/partner_info.h"
 #include "game/records/pic_info.h"
 #include "game/records/stage_info.h"
+
+namespace engine {
+class Image;
+class RenderTexture;
+class Sprite;
+class Texture2D;
+}  // namespace engine
 
 // ---- Process-wide flags kept beside the game state ----
 
@@ -63,7 +72,8 @@ class MUtils {
     // photo album, the custom hairs, the player's look, the stage look, the votes, the
     // candies and props, the mask pictures, the achievements.
     static void initAllData();
-    // A new game: the memory-only look and caches start over; saved progress stays.
+    // A new game: the memory-only look and caches start over (the look, the stage, the
+    // makeup face, the painted surfaces, the pixel tests' image); saved progress stays.
     static void clearAllData();
     // Every class static and flag back to its value at process start (registered as a
     // state reset, so it runs after every test). The settings store is not touched.
@@ -181,6 +191,12 @@ class MUtils {
     static void clearTask();
     // Does nothing.
     static void getTaskDress(int task, std::string& a, std::string& b) {}
+    // The player's finished makeup face, kept (retained) across scenes; may be null.
+    static void setMakeupTexture(engine::Texture2D* texture);
+    static engine::Texture2D* getMakeupTexture();
+    // Painted surfaces kept across scenes by key; the first surface kept under a key stays.
+    static engine::RenderTexture* getRenderData(const std::string& key);
+    static void addRenderData(const std::string& key, engine::RenderTexture* surface);
     // The key's "new" badge flag, or `fallback` when never set.
     static bool isNewSprite(const std::string& key, bool fallback);
     static void setNewSprite(const std::string& key, bool isNew);
@@ -264,6 +280,12 @@ class MUtils {
     static std::map<std::string, bool> s_scrollFirstRunInfos;
     static std::map<std::string, std::string> s_mapDecoInfos;
     static std::map<std::string, std::string> s_mapLockItemsIcons;
+    static engine::RefPtr<engine::Texture2D> s_makeupTexture;  // may be null
+    static std::unordered_map<std::string, engine::RefPtr<engine::RenderTexture>> s_modelMakeupData;
+    // The pixel tests' one-entry cache: the decoded picture of the sprite last tested.
+    // The sprite is weak, so a sprite that died (and a new one at its address) misses.
+    static engine::RefPtr<engine::Image> s_lastImage;
+    static engine::WeakRef<engine::Sprite> s_lastSprite;
 
   private:
     static void loadBalances();

@@ -3,6 +3,10 @@
 
 #include <charconv>
 
+#include "engine/render/image.h"
+#include "engine/render/render_texture.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture2d.h"
 #include "game/m_utils.h"
 #include "game/saved_entry.h"
 #include "toolkit/bridge/zx_utils.h"
@@ -21,6 +25,10 @@ void MUtils::clearAllData() {
     g_lastMapPosX = 0;
     initModelInfos();
     initStageInfos();
+    s_modelMakeupData.clear();
+    s_lastImage.reset();
+    s_lastSprite.reset();
+    s_makeupTexture.reset();
 }
 
 void MUtils::initModelInfos() {
@@ -58,6 +66,23 @@ std::string MUtils::getCurrentTaskName() {
 
 void MUtils::clearTask() {
     s_currentTask.clear();
+}
+
+void MUtils::setMakeupTexture(engine::Texture2D* texture) {
+    s_makeupTexture = texture;
+}
+
+engine::Texture2D* MUtils::getMakeupTexture() {
+    return s_makeupTexture.get();
+}
+
+engine::RenderTexture* MUtils::getRenderData(const std::string& key) {
+    auto it = s_modelMakeupData.find(key);
+    return it == s_modelMakeupData.end() ? nullptr : it->second.get();
+}
+
+void MUtils::addRenderData(const std::string& key, engine::RenderTexture* surface) {
+    if (surface) s_modelMakeupData.emplace(key, surface);
 }
 
 bool MUtils::isNewSprite(const std::string& key, bool fallback) {
