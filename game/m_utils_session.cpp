@@ -1,5 +1,5 @@
-// The memory-only part of the state: the current look and stage, the task, and the
-// small flag maps of the scenes. It lasts from one new game to the next.
+// The memory-only part of the state: the current look and stage, the task, the kept
+// pictures and the small flag maps of the scenes. It lasts from one new game to the next.
 
 #include <charconv>
 
