@@ -35,7 +35,9 @@ std::shared_ptr<toolkit::HostBridge> ZXUtils::getHost() {
     return s_host.host;
 }
 
-std::string ZXUtils::getHostDeviceLanguage() { return currentHost().deviceLanguage(); }
+std::string ZXUtils::getHostDeviceLanguage() {
+    return currentHost().deviceLanguage();
+}
 
 void ZXUtils::callaction_void(int action, const std::string& text) {
     currentHost().actionVoid(action, text);
