@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "engine/events/event_listener_custom.h"
+#include "engine/events/event_listener_touch.h"
 #include "engine/scene/node.h"
 #include "toolkit/bridge/zx_utils.h"
 
@@ -202,7 +204,8 @@ void ZXBase::saveCurrentProperties() {
 
 // ---- following
 
-void ZXBase::followNode(engine::Node* node, const engine::Vec2& offset, bool followScale, bool followRotation) {
+void ZXBase::followNode(engine::Node* node, const engine::Vec2& offset, bool followScale,
+                        bool followRotation) {
     bool following = _followedNode.get() != nullptr;
     if (node && !following) {
         _node->schedule([this](float dt) { update(dt); }, kFollowKey);
@@ -310,4 +313,14 @@ float ZXBase::getRotationInNode(const engine::Node* node) const {
 
 engine::Vec2 ZXBase::getRotationInNodeXY(const engine::Node* node) const {
     return ZXUtils::getNodeToWorldRotationXY(_node) - ZXUtils::getNodeToWorldRotationXY(node);
+}
+
+// ---- grey mode
+
+void ZXBase::setGrayEnabled(bool on, bool recursive) {
+    if (on != _grayEnabled) _grayEnabled = on;
+    if (!recursive) return;
+    for (engine::Node* child : _node->getChildren()) {
+        if (ZXBase* base = convertToZXBase(child)) base->setGrayEnabled(on, true);
+    }
 }

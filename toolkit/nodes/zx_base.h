@@ -145,14 +145,14 @@ class ZXBase {
     // negative value starts from 0. `depth` limits how far down the show or hide step goes.
     virtual void runActionFadeIn(float duration, float delay = 0, bool show = true, int depth = 0,
                                  bool stopAll = false);
-    virtual void runActionFadeInCurrentOpacity(float duration, float delay = 0, bool show = true, int depth = 0,
-                                               bool stopAll = false);
+    virtual void runActionFadeInCurrentOpacity(float duration, float delay = 0, bool show = true,
+                                               int depth = 0, bool stopAll = false);
     virtual void runActionFadeInSavedOpacity(float duration, float delay = 0, bool show = true, int depth = 0,
                                              bool stopAll = false);
     virtual void runActionFadeOut(float duration, float delay = 0, bool hide = true, int depth = 0,
                                   bool stopAll = false);
-    virtual void runActionFadeTo(float duration, int opacity, float delay = 0, bool show = true, int depth = 0,
-                                 bool stopAll = false);
+    virtual void runActionFadeTo(float duration, int opacity, float delay = 0, bool show = true,
+                                 int depth = 0, bool stopAll = false);
     // Slides: in from position + offset, out to position + offset (then hidden, back home).
     virtual void runActionMoveIn(float duration, const engine::Vec2& offset, float delay = 0);
     virtual void runActionMoveOut(float duration, const engine::Vec2& offset, float delay = 0);
@@ -174,7 +174,8 @@ class ZXBase {
     virtual bool isGrayEnabled() const { return _grayEnabled; }
 
     // Picture swaps of the press and disabled looks; supplied by the node class.
-    virtual void loadSpriteTextureAddSuffix(const std::string& suffix, const std::string& file, bool async) = 0;
+    virtual void loadSpriteTextureAddSuffix(const std::string& suffix, const std::string& file,
+                                            bool async) = 0;
     virtual void loadSpriteTextureRemoveSuffix(const std::string& suffix, bool async) = 0;
 
     // ---- callbacks (each stores a copy; an empty function clears it)
@@ -272,8 +273,8 @@ class ZXBase {
     void saveCurrentPosition();
     void restoreSavedPosition(float duration = 0);
     // set-enabled(before), delay, move back, set-enabled(after), then the function.
-    void restoreSavedPosition(float duration, bool enabledBefore, bool enabledAfter, bool recursive, float delay,
-                              std::function<void()> function);
+    void restoreSavedPosition(float duration, bool enabledBefore, bool enabledAfter, bool recursive,
+                              float delay, std::function<void()> function);
     void saveCurrentScale();
     void restoreSavedScale(float duration = 0);
     void saveCurrentZOrder();
@@ -349,7 +350,8 @@ class ZXBase {
     // adds it at z (kOwnZOrder: this node's own local z order). Returns the clone.
     ZXBase* cloneToNode(engine::Node* parent, int z, bool copyTouch, bool cloneOtherChildren);
     static void copyProperties(ZXBase* source, ZXBase* target, bool copyTouch);
-    static void cloneSubNodes(engine::Node* source, engine::Node* target, bool copyTouch, bool cloneOtherChildren);
+    static void cloneSubNodes(engine::Node* source, engine::Node* target, bool copyTouch,
+                              bool cloneOtherChildren);
 
     // ---- kinds
     engine::Node* nodeInstance() const { return _node; }
@@ -375,7 +377,11 @@ class ZXBase {
     void updateFollowing();
     void dispatchAdStarted();
     engine::Vec2 parentLocation(const engine::Touch* touch) const;
-    void applyFadeToChild(engine::Node* child, float duration, int opacity, float delay, bool show, bool stopAll);
+    // A copy of a plain child for cloneSubNodes: sprites, colour and gradient layers and
+    // nine-slice sprites; null for any other kind.
+    static engine::Node* clonePlainNode(engine::Node* child);
+    void applyFadeToChild(engine::Node* child, float duration, int opacity, float delay, bool show,
+                          bool stopAll);
 
     engine::Node* _node;  // the same object's node face
 
@@ -420,12 +426,12 @@ class ZXBase {
     bool _firstMove = false;
     int64_t _startTime = 0;
     int64_t _lastClickTime = 0;
-    engine::Vec2 _startPosition;          // parent space
-    engine::Vec2 _startLocation;          // parent space
+    engine::Vec2 _startPosition;  // parent space
+    engine::Vec2 _startLocation;  // parent space
     engine::Vec2 _startWorldLocation;
-    engine::Vec2 _lastLocation;           // parent space
+    engine::Vec2 _lastLocation;  // parent space
     engine::Vec2 _previousWorldLocation;
-    engine::Vec2 _turnPoint;              // world
+    engine::Vec2 _turnPoint;  // world
     bool _directionX = false;
     bool _directionY = false;
     float _maxDeviationX = 0;

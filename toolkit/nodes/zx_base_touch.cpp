@@ -160,18 +160,22 @@ void ZXBase::addTouchEventListener(bool oneByOne, bool allAtOnce) {
     if (oneByOne && !_oneByOneListener) {
         _oneByOneListener = engine::EventListenerTouchOneByOne::create();
         _oneByOneListener->setSwallowTouches(_swallowsTouches);
-        _oneByOneListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return touchBegan(t, e); };
+        _oneByOneListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) {
+            return touchBegan(t, e);
+        };
         _oneByOneListener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { touchMoved(t, e); };
         _oneByOneListener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { touchEnded(t, e); };
-        _oneByOneListener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { touchCancelled(t, e); };
+        _oneByOneListener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) {
+            touchCancelled(t, e);
+        };
         if (_touchPriority != 0) {
             dispatcher->addEventListenerWithFixedPriority(_oneByOneListener, _touchPriority);
         } else {
             dispatcher->addEventListenerWithSceneGraphPriority(_oneByOneListener, _node);
         }
         if (!_adStartedListener) {
-            _adStartedListener =
-                dispatcher->addCustomEventListener(kAdStartedEvent, [this](engine::EventCustom*) { dispatchAdStarted(); });
+            _adStartedListener = dispatcher->addCustomEventListener(
+                kAdStartedEvent, [this](engine::EventCustom*) { dispatchAdStarted(); });
         }
     }
     if (allAtOnce && !_allAtOnceListener) {
@@ -185,9 +189,8 @@ void ZXBase::addTouchEventListener(bool oneByOne, bool allAtOnce) {
         _allAtOnceListener->onTouchesEnded = [this](const std::vector<engine::Touch*>& t, engine::Event* e) {
             touchesEnded(t, e);
         };
-        _allAtOnceListener->onTouchesCancelled = [this](const std::vector<engine::Touch*>& t, engine::Event* e) {
-            touchesCancelled(t, e);
-        };
+        _allAtOnceListener->onTouchesCancelled = [this](const std::vector<engine::Touch*>& t,
+                                                        engine::Event* e) { touchesCancelled(t, e); };
         if (_touchPriority != 0) {
             dispatcher->addEventListenerWithFixedPriority(_allAtOnceListener, _touchPriority);
         } else {
@@ -361,7 +364,8 @@ void ZXBase::touchMoved(engine::Touch* touch, engine::Event* event) {
             if (step.x < -kTurnStep) _directionX = false;
             if (step.y > kTurnStep) _directionY = true;
             if (step.y < -kTurnStep) _directionY = false;
-            if (!_firstMove && (oldX != _directionX || oldY != _directionY)) _turnPoint = _previousWorldLocation;
+            if (!_firstMove && (oldX != _directionX || oldY != _directionY))
+                _turnPoint = _previousWorldLocation;
             _firstMove = false;
 
             if (_horizontalMove || _verticalMove) {
@@ -376,8 +380,10 @@ void ZXBase::touchMoved(engine::Touch* touch, engine::Event* event) {
                     if (_verticalMove) proposed.y += location.y - _startLocation.y;
                 }
                 if (_moveAbleRect.size.width != 0 || _moveAbleRect.size.height != 0) {
-                    proposed.x = std::fmin(std::fmax(proposed.x, _moveAbleRect.getMinX()), _moveAbleRect.getMaxX());
-                    proposed.y = std::fmin(std::fmax(proposed.y, _moveAbleRect.getMinY()), _moveAbleRect.getMaxY());
+                    proposed.x =
+                        std::fmin(std::fmax(proposed.x, _moveAbleRect.getMinX()), _moveAbleRect.getMaxX());
+                    proposed.y =
+                        std::fmin(std::fmax(proposed.y, _moveAbleRect.getMinY()), _moveAbleRect.getMaxY());
                 }
                 touchEvent.x = proposed.x;
                 touchEvent.y = proposed.y;
