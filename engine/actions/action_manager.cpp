@@ -14,9 +14,10 @@ namespace {
 const char* const kTag = "ActionManager";
 }
 
-// Entries and elements are shared so that a frame's step can walk a snapshot
-// while callbacks add and remove actions; a removed entry or element is only
-// flagged for the walk and dropped from the live lists at once.
+// A frame's step walks the live lists by index. While it runs, removals only
+// flag entries and elements (and drop them from the look-up map); the lists are
+// compacted once the step is over, so nothing the walk holds moves or dies.
+// Additions append, and new entries wait for the next frame anyway.
 struct ActionManager::State {
     struct Entry {
         RefPtr<Action> action;
@@ -24,15 +25,17 @@ struct ActionManager::State {
         bool removed = false;
     };
     struct Element {
-        RefPtr<Node> target;  // kept alive while it has actions
-        std::vector<std::shared_ptr<Entry>> actions;
+        RefPtr<Node> target;                          // kept alive while it has actions
+        std::vector<std::unique_ptr<Entry>> actions;  // may hold removed entries during a step
+        std::size_t live = 0;
         bool paused = false;
         bool removed = false;
+        bool hasRemovedEntries = false;
     };
 
-    std::vector<std::shared_ptr<Element>>
+    std::vector<std::unique_ptr<Element>>
         order;  // targets in order of their first action; may hold removed ones
-    std::unordered_map<const Node*, std::shared_ptr<Element>> byTarget;
+    std::unordered_map<const Node*, Element*> byTarget;
     std::unordered_map<const Action*, int> running;
     uint64_t updateCount = 0;
     int updating = 0;
@@ -40,26 +43,39 @@ struct ActionManager::State {
 
     Element* find(const Node* target) const {
         auto it = byTarget.find(target);
-        return it == byTarget.end() ? nullptr : it->second.get();
+        return it == byTarget.end() ? nullptr : it->second;
     }
+
+    void forget(const Action* action) {
+        auto it = running.find(action);
+        if (it != running.end() && --it->second <= 0) running.erase(it);
+    }
+
+    std::vector<Element*> dirty;  // elements with flagged entries, settled after the step
 
     void removeEntry(Element& element, Entry& entry) {
         if (entry.removed) return;
         entry.removed = true;
-        if (--running[entry.action.get()] <= 0) running.erase(entry.action.get());
-        auto& list = element.actions;
-        auto it = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.get() == &entry; });
-        if (it != list.end()) list.erase(it);
-        if (list.empty()) removeElement(element);
+        forget(entry.action.get());
+        --element.live;
+        if (element.live == 0) {
+            removeElement(element);
+            return;
+        }
+        markDirty(element);
+        if (!updating) compact();
     }
 
     void removeElement(Element& element) {
+        if (element.removed) return;
         element.removed = true;
         for (auto& entry : element.actions) {
+            if (entry->removed) continue;
             entry->removed = true;
-            if (--running[entry->action.get()] <= 0) running.erase(entry->action.get());
+            forget(entry->action.get());
         }
-        element.actions.clear();
+        element.live = 0;
+        markDirty(element);
         // The target may have no other owner; it lives until the end of the frame,
         // so whoever stopped its actions can still use it.
         Node* target = element.target.get();
@@ -71,11 +87,32 @@ struct ActionManager::State {
         if (!updating) compact();
     }
 
+    void markDirty(Element& element) {
+        if (element.hasRemovedEntries) return;
+        element.hasRemovedEntries = true;
+        dirty.push_back(&element);
+    }
+
+    // Called outside a step only.
     void compact() {
-        if (removedElements * 2 < order.size() + 16) return;
-        order.erase(std::remove_if(order.begin(), order.end(), [](const auto& e) { return e->removed; }),
-                    order.end());
-        removedElements = 0;
+        // Actions are released once the lists are settled: their destructors may call back.
+        std::vector<std::unique_ptr<Entry>> released;
+        std::vector<Element*> settling;
+        settling.swap(dirty);
+        for (Element* element : settling) {
+            auto& list = element->actions;
+            auto keep =
+                std::stable_partition(list.begin(), list.end(), [](const auto& e) { return !e->removed; });
+            for (auto it = keep; it != list.end(); ++it)
+                released.push_back(std::move(*it));
+            list.erase(keep, list.end());
+            element->hasRemovedEntries = false;
+        }
+        if (removedElements * 2 >= order.size() + 16) {
+            order.erase(std::remove_if(order.begin(), order.end(), [](const auto& e) { return e->removed; }),
+                        order.end());
+            removedElements = 0;
+        }
     }
 };
 
@@ -100,17 +137,18 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     }
     State::Element* element = _state->find(target);
     if (!element) {
-        auto created = std::make_shared<State::Element>();
+        auto created = std::make_unique<State::Element>();
         created->target = target;
         created->paused = paused;
-        _state->byTarget[target] = created;
-        _state->order.push_back(created);
         element = created.get();
+        _state->byTarget[target] = element;
+        _state->order.push_back(std::move(created));
     }
-    auto entry = std::make_shared<State::Entry>();
+    auto entry = std::make_unique<State::Entry>();
     entry->action = action;
     entry->firstUpdate = _state->updateCount + 1;
-    element->actions.push_back(entry);
+    element->actions.push_back(std::move(entry));
+    ++element->live;
     ++_state->running[action];
     action->startWithTarget(target);
 }
@@ -120,7 +158,7 @@ void ActionManager::removeAction(Action* action) {
     for (const auto& element : _state->order) {
         if (element->removed) continue;
         for (const auto& entry : element->actions) {
-            if (entry->action.get() == action) {
+            if (!entry->removed && entry->action.get() == action) {
                 _state->removeEntry(*element, *entry);
                 return;
             }
@@ -132,7 +170,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
     State::Element* element = _state->find(target);
     if (!element) return;
     for (const auto& entry : element->actions) {
-        if (entry->action->getTag() == tag) {
+        if (!entry->removed && entry->action->getTag() == tag) {
             _state->removeEntry(*element, *entry);
             return;
         }
@@ -142,10 +180,15 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
     State::Element* element = _state->find(target);
     if (!element) return;
-    auto entries = element->actions;
-    for (const auto& entry : entries) {
-        if (!entry->removed && entry->action->getTag() == tag) _state->removeEntry(*element, *entry);
-    }
+    // Flag first, so the list does not shift under the walk.
+    std::vector<State::Entry*> matching;
+    for (const auto& entry : element->actions)
+        if (!entry->removed && entry->action->getTag() == tag) matching.push_back(entry.get());
+    ++_state->updating;
+    for (State::Entry* entry : matching)
+        _state->removeEntry(*element, *entry);
+    --_state->updating;
+    if (!_state->updating) _state->compact();
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
@@ -154,22 +197,24 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
 }
 
 void ActionManager::removeAllActions() {
-    auto elements = _state->order;
-    for (const auto& element : elements)
+    ++_state->updating;
+    for (const auto& element : _state->order)
         if (!element->removed) _state->removeElement(*element);
+    --_state->updating;
+    if (!_state->updating) _state->compact();
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     State::Element* element = _state->find(target);
     if (!element) return nullptr;
     for (const auto& entry : element->actions)
-        if (entry->action->getTag() == tag) return entry->action.get();
+        if (!entry->removed && entry->action->getTag() == tag) return entry->action.get();
     return nullptr;
 }
 
 std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
     State::Element* element = _state->find(target);
-    return element ? element->actions.size() : 0;
+    return element ? element->live : 0;
 }
 
 std::size_t ActionManager::getNumberOfRunningActions() const {
@@ -196,18 +241,17 @@ void ActionManager::update(float dt) {
     State& s = *_state;
     const uint64_t frame = ++s.updateCount;
     ++s.updating;
-    // Holding the snapshot also holds every stepped target until the walk ends.
-    auto elements = s.order;
-    for (const auto& element : elements) {
+    for (std::size_t i = 0; i < s.order.size(); ++i) {
+        State::Element* element = s.order[i].get();
         if (element->removed || element->paused) continue;
-        auto entries = element->actions;
-        for (const auto& entry : entries) {
+        for (std::size_t j = 0; j < element->actions.size(); ++j) {
+            State::Entry* entry = element->actions[j].get();
             if (entry->removed || entry->firstUpdate > frame) continue;
             Action* action = entry->action.get();
             action->step(dt);
-            if (entry->removed) continue;
-            if (action->isDone()) {
+            if (!entry->removed && action->isDone()) {
                 // Removed before stop(), so stop() may run the same action again.
+                RefPtr<Action> keep(action);
                 s.removeEntry(*element, *entry);
                 action->stop();
             }

@@ -10,8 +10,13 @@
 #include "engine/base/ref.h"
 #include "engine/events/event_dispatcher.h"
 #include "engine/platform/application.h"
+#include "engine/platform/file_utils.h"
+#include "engine/platform/settings_store.h"
+#include "engine/render/image.h"
+#include "engine/render/render_system.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
+#include "engine/testing/gl_test_support.h"
 
 namespace engine::testing {
 namespace {
@@ -51,18 +56,28 @@ Harness::~Harness() {
 }
 
 void Harness::boot() {
+    FileUtils::getInstance().setWritablePath(_folder);
     Director* director = Director::getInstance();
     _view = GLView::createWithFrameSize(_options.viewName, _options.frameSize);
     _view->setDesignResolutionSize(_options.designSize.width, _options.designSize.height, _options.policy);
     director->setOpenGLView(_view.get());
     director->setAnimationInterval(kFrameInterval);
+    if (_options.rendering) {
+        GLContext* context = useHeadlessContext(static_cast<int>(_options.frameSize.width),
+                                                static_cast<int>(_options.frameSize.height));
+        if (context) RenderSystem::install(context);
+    }
     ReleasePool::instance().drain();
 }
 
 void Harness::teardown() {
+    RenderSystem::uninstall();
     Director::destroyInstance();
     _view.reset();
     ReleasePool::instance().drain();
+    // Unflushed settings are lost, as in a crash; the file on disk is what a relaunch reads.
+    SettingsStore::destroyInstance();
+    FileUtils::destroyInstance();
 }
 
 void Harness::relaunch() {
@@ -96,8 +111,13 @@ bool Harness::launch(Application& application) {
 // ---- time
 
 void Harness::step(float dt) {
-    _steppedSeconds += dt;
-    auto target = static_cast<int64_t>(std::llround(_steppedSeconds * 1e6));
+    // Standard frames are counted apart, so n of them are exactly n / 60 s however many.
+    if (dt == kFrameInterval) {
+        ++_standardFrames;
+    } else {
+        _steppedSeconds += dt;
+    }
+    auto target = static_cast<int64_t>(std::llround(_standardFrames * (1e6 / 60) + _steppedSeconds * 1e6));
     Clock::advanceUs(target - _steppedUs);
     _steppedUs = target;
     director()->mainLoop(dt);
@@ -166,6 +186,39 @@ void Harness::tap(const Vec2& point, int id) {
     touchUp(id, point);
 }
 
+namespace {
+// The GL view takes parallel arrays.
+struct FingerArrays {
+    explicit FingerArrays(const Harness::Fingers& fingers) {
+        for (const auto& [id, point] : fingers) {
+            ids.push_back(id);
+            xs.push_back(point.x);
+            ys.push_back(point.y);
+        }
+    }
+    int count() const { return static_cast<int>(ids.size()); }
+    std::vector<int> ids;
+    std::vector<float> xs, ys;
+};
+}  // namespace
+
+void Harness::touchesDown(const Fingers& fingers) {
+    FingerArrays a(fingers);
+    _view->handleTouchesBeginInPoints(a.count(), a.ids.data(), a.xs.data(), a.ys.data());
+}
+void Harness::touchesMove(const Fingers& fingers) {
+    FingerArrays a(fingers);
+    _view->handleTouchesMoveInPoints(a.count(), a.ids.data(), a.xs.data(), a.ys.data());
+}
+void Harness::touchesUp(const Fingers& fingers) {
+    FingerArrays a(fingers);
+    _view->handleTouchesEndInPoints(a.count(), a.ids.data(), a.xs.data(), a.ys.data());
+}
+void Harness::touchesCancel(const Fingers& fingers) {
+    FingerArrays a(fingers);
+    _view->handleTouchesCancelInPoints(a.count(), a.ids.data(), a.xs.data(), a.ys.data());
+}
+
 void Harness::touchDownInPixels(int id, const Vec2& pixel) {
     _view->handleTouchesBegin(1, &id, &pixel.x, &pixel.y);
 }
@@ -177,6 +230,16 @@ void Harness::touchUpInPixels(int id, const Vec2& pixel) {
 }
 void Harness::touchCancelInPixels(int id, const Vec2& pixel) {
     _view->handleTouchesCancel(1, &id, &pixel.x, &pixel.y);
+}
+
+// ---- pixels
+
+RefPtr<Image> Harness::readScreen() const {
+    return RenderSystem::readScreen();
+}
+
+bool Harness::saveFrameAsPng(const std::string& path) const {
+    return RenderSystem::saveScreenAsPng(path);
 }
 
 // ---- keys and custom events

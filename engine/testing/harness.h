@@ -8,14 +8,19 @@
 // moves time without a frame. While the loop is stopped, steps move the clock
 // and run nothing. Input goes through the real GL view and dispatcher.
 //
-// Until the renderer lands a frame visits the tree and draws nothing. The
-// destructor tears the engine singletons down and removes the folder (unless
-// it was handed in).
+// The writable folder is set on the file utilities, so the settings store lives
+// there. Frames draw for real into the headless GL context's screen (unless the
+// options turn rendering off), so tests can read the pixels back. The
+// destructor tears the engine singletons down and removes the folder (unless it
+// was handed in).
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "engine/base/ref.h"
 #include "engine/events/event_keyboard.h"
 #include "engine/math/vec2.h"
 #include "engine/platform/gl_view.h"
@@ -24,6 +29,7 @@
 namespace engine {
 class Application;
 class Director;
+class Image;
 class Scene;
 }  // namespace engine
 
@@ -42,6 +48,8 @@ class Harness {
         // An existing folder to use as the writable folder (kept afterwards); empty makes a temporary one.
         std::string writableFolder;
         std::string viewName = "Orvane Test";
+        // Off: frames visit the tree and draw nothing.
+        bool rendering = true;
     };
 
     Harness();
@@ -87,6 +95,12 @@ class Harness {
     void touchCancel(int id, const Vec2& point);
     // Down and up at the same point.
     void tap(const Vec2& point, int id = 0);
+    // Several fingers in one event, as the platform reports simultaneous changes.
+    using Fingers = std::vector<std::pair<int, Vec2>>;
+    void touchesDown(const Fingers& fingers);
+    void touchesMove(const Fingers& fingers);
+    void touchesUp(const Fingers& fingers);
+    void touchesCancel(const Fingers& fingers);
     // The same in frame pixels, y down.
     void touchDownInPixels(int id, const Vec2& pixel);
     void touchMoveInPixels(int id, const Vec2& pixel);
@@ -101,6 +115,12 @@ class Harness {
     void pressBack() { pressKey(EventKeyboard::KeyCode::KEY_BACK); }
     void pressMenu() { pressKey(EventKeyboard::KeyCode::KEY_MENU); }
     void dispatchCustomEvent(const std::string& name, void* userData = nullptr);
+
+    // ---- pixels
+    // The last frame's screen, RGBA rows top row first; null with rendering off.
+    RefPtr<Image> readScreen() const;
+    // Saves the last frame as a PNG, so a failing test can show what it drew.
+    bool saveFrameAsPng(const std::string& path) const;
 
     // ---- log
     std::vector<LogLine> log() const { return capturedLog(); }
@@ -117,7 +137,8 @@ class Harness {
     bool _ownsFolder = false;
     RefPtr<GLView> _view;
     Application* _application = nullptr;
-    double _steppedSeconds = 0;
+    int64_t _standardFrames = 0;  // steps of kFrameInterval
+    double _steppedSeconds = 0;   // the other steps
     int64_t _steppedUs = 0;
 };
 

@@ -177,7 +177,7 @@ TEST_F(ActionManagerTest, ActionsMayRunOnAnotherNodeThanTheOneTheyAnimate) {
 }
 
 TEST_F(ActionManagerTest, AStepThatStopsEveryActionOfItsTargetIsSafe) {
-    Timed* victim = Timed::create(1);
+    RefPtr<Timed> victim = Timed::create(1);
     node->runAction(Timed::create(1, [&](Timed*) { node->stopAllActions(); }));
     node->runAction(victim);
     harness.step();

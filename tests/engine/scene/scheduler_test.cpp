@@ -73,8 +73,9 @@ TEST_F(SchedulerTest, CallsComeAfterTheDelayThenOncePerIntervalAndRepeatNGivesNP
         scheduler->schedule([&](float dt) { calls.push_back(dt); }, target, c.interval, c.repeat, c.delay,
                             false, "k");
         EXPECT_EQ(framesWithCalls(c.frames, calls), c.expectedFrames) << c.name;
-        if (c.repeat != Scheduler::REPEAT_FOREVER)
+        if (c.repeat != Scheduler::REPEAT_FOREVER) {
             EXPECT_FALSE(scheduler->isScheduled("k", target)) << c.name;
+        }
         scheduler->unscheduleAll();
     }
 }

@@ -1,8 +1,6 @@
-#include <algorithm>
-
-#include "engine/events/event_listener_custom.h"
-#include "engine/events/event_listener_keyboard.h"
 #include "engine/events/event_listener_touch.h"
+
+#include <algorithm>
 
 namespace engine {
 
@@ -54,37 +52,6 @@ EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::clone() const {
     copy->onTouchesMoved = onTouchesMoved;
     copy->onTouchesEnded = onTouchesEnded;
     copy->onTouchesCancelled = onTouchesCancelled;
-    copy->setEnabled(isEnabled());
-    return copy;
-}
-
-EventListenerKeyboard::EventListenerKeyboard() : EventListener(Type::KEYBOARD, LISTENER_ID) {}
-
-EventListenerKeyboard* EventListenerKeyboard::create() {
-    auto* listener = new EventListenerKeyboard();
-    listener->autorelease();
-    return listener;
-}
-
-EventListenerKeyboard* EventListenerKeyboard::clone() const {
-    auto* copy = create();
-    copy->onKeyPressed = onKeyPressed;
-    copy->onKeyReleased = onKeyReleased;
-    copy->setEnabled(isEnabled());
-    return copy;
-}
-
-EventListenerCustom::EventListenerCustom(const std::string& eventName, Callback callback)
-    : EventListener(Type::CUSTOM, eventName), _callback(std::move(callback)) {}
-
-EventListenerCustom* EventListenerCustom::create(const std::string& eventName, Callback callback) {
-    auto* listener = new EventListenerCustom(eventName, std::move(callback));
-    listener->autorelease();
-    return listener;
-}
-
-EventListenerCustom* EventListenerCustom::clone() const {
-    auto* copy = create(getListenerID(), _callback);
     copy->setEnabled(isEnabled());
     return copy;
 }
