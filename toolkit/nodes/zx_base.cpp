@@ -6,6 +6,8 @@
 
 #include "engine/events/event_listener_custom.h"
 #include "engine/events/event_listener_touch.h"
+#include "engine/render/gl_program_cache.h"
+#include "engine/render/sprite.h"
 #include "engine/scene/node.h"
 #include "toolkit/bridge/zx_utils.h"
 
@@ -317,10 +319,27 @@ engine::Vec2 ZXBase::getRotationInNodeXY(const engine::Node* node) const {
 
 // ---- grey mode
 
+namespace {
+
+void useGrayProgram(engine::Node* node, bool on) {
+    engine::GLProgramCache& cache = engine::GLProgramCache::getInstance();
+    node->setGLProgram(cache.getGLProgram(on ? engine::GLProgram::SHADER_NAME_GRAYSCALE
+                                             : engine::GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP));
+}
+
+}  // namespace
+
 void ZXBase::setGrayEnabled(bool on, bool recursive) {
-    if (on != _grayEnabled) _grayEnabled = on;
+    if (on != _grayEnabled) {
+        _grayEnabled = on;
+        useGrayProgram(_node, on);
+    }
     if (!recursive) return;
     for (engine::Node* child : _node->getChildren()) {
-        if (ZXBase* base = convertToZXBase(child)) base->setGrayEnabled(on, true);
+        if (ZXBase* base = convertToZXBase(child)) {
+            base->setGrayEnabled(on, true);
+        } else if (dynamic_cast<engine::Sprite*>(child)) {
+            useGrayProgram(child, on);
+        }
     }
 }

@@ -1,4 +1,7 @@
 // ZXBase cloning: copying the mix-in's properties and cloning a node's children.
+#include "engine/render/sprite.h"
+#include "engine/scene/color_layer.h"
+#include "engine/scene/gradient_layer.h"
 #include "engine/scene/node.h"
 #include "toolkit/nodes/zx_base.h"
 
@@ -97,5 +100,23 @@ ZXBase* ZXBase::cloneToNode(engine::Node* parent, int z, bool copyTouch, bool cl
 }
 
 engine::Node* ZXBase::clonePlainNode(engine::Node* child) {
+    if (auto* sprite = dynamic_cast<engine::Sprite*>(child)) {
+        engine::Sprite* copy = engine::Sprite::createWithTexture(
+            sprite->getTexture(), sprite->getTextureRect(), sprite->isTextureRectRotated());
+        if (copy) copy->setBlendFunc(sprite->getBlendFunc());
+        return copy;
+    }
+    if (auto* gradient = dynamic_cast<engine::GradientLayer*>(child)) {
+        engine::GradientLayer* copy = engine::GradientLayer::create(
+            engine::Color4B(gradient->getStartColor(), gradient->getStartOpacity()),
+            engine::Color4B(gradient->getEndColor(), gradient->getEndOpacity()), gradient->getVector());
+        if (copy) copy->setContentSize(gradient->getContentSize());
+        return copy;
+    }
+    if (auto* layer = dynamic_cast<engine::ColorLayer*>(child)) {
+        const engine::Size& size = layer->getContentSize();
+        return engine::ColorLayer::create(engine::Color4B(layer->getColor(), layer->getOpacity()), size.width,
+                                          size.height);
+    }
     return nullptr;
 }

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "engine/base/ref.h"
+#include "engine/render/image.h"
 #include "engine/scene/scene.h"
+#include "engine/testing/gl_test_support.h"
 #include "engine/testing/harness.h"
 #include "toolkit/nodes/zx_layer.h"
 
@@ -32,7 +34,9 @@ struct Journal {
 
 class NodesTest : public ::testing::Test {
   protected:
-    NodesTest() { scene = harness.runEmptyScene(); }
+    explicit NodesTest(const engine::testing::Harness::Options& options = {}) : harness(options) {
+        scene = harness.runEmptyScene();
+    }
 
     // A layer covering `rect` in world space, added to `parent` (the scene by default).
     ZXLayer* layerAt(const engine::Rect& rect, engine::Node* parent = nullptr) {
@@ -61,6 +65,37 @@ class NodesTest : public ::testing::Test {
     engine::testing::Harness harness;
     engine::Scene* scene = nullptr;
     Journal journal;
+};
+
+// A small square screen where a design point is a pixel, for reading drawn pixels back.
+class PixelTest : public NodesTest {
+  protected:
+    static constexpr int kSide = 200;
+    static engine::testing::Harness::Options smallScreen() {
+        engine::testing::Harness::Options options;
+        options.frameSize = engine::Size(kSide, kSide);
+        options.designSize = engine::Size(kSide, kSide);
+        return options;
+    }
+    PixelTest() : NodesTest(smallScreen()) {}
+
+    // Draws a frame and reads it back.
+    void draw() {
+        harness.step();
+        frame = harness.readScreen();
+        ASSERT_TRUE(frame) << "no frame was drawn";
+    }
+    // The drawn colour at a world point (y up), the screen's pixel centre nearest to it.
+    engine::Color4B at(float x, float y) const {
+        return engine::testing::pixelAt(*frame, static_cast<int>(x), kSide - 1 - static_cast<int>(y));
+    }
+    ::testing::AssertionResult near(float x, float y, const engine::Color4B& expected,
+                                    int tolerance = 3) const {
+        return engine::testing::pixelNear(*frame, static_cast<int>(x), kSide - 1 - static_cast<int>(y),
+                                          expected, tolerance);
+    }
+
+    engine::RefPtr<engine::Image> frame;
 };
 
 }  // namespace nodes_test
