@@ -1,6 +1,12 @@
 #include "toolkit/nodes/zx_layer.h"
 
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+
 #include "engine/math/mat4.h"
+#include "engine/platform/gl_view.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/director.h"
 
 namespace {
@@ -190,7 +196,66 @@ void ZXLayer::setCameraMask(unsigned short mask, bool applyChildren) {
 // ---- drawing
 
 void ZXLayer::visit(engine::Renderer* renderer, const engine::Mat4& parentTransform, uint32_t parentFlags) {
+    if (!_clipEnabled || !renderer) {
+        visitContent(renderer, parentTransform, parentFlags);
+        return;
+    }
+    // The commands hold the layer, so it outlives the frame that draws it.
+    engine::RefPtr<ZXLayer> self(this);
+    renderer->addCommand(engine::CustomCommand{_globalZOrder, [self] { self->onBeforeVisitScissor(); }});
     visitContent(renderer, parentTransform, parentFlags);
+    renderer->addCommand(engine::CustomCommand{_globalZOrder, [self] { self->onAfterVisitScissor(); }});
+}
+
+namespace {
+
+void setScissor(const engine::Rect& box) {
+    glScissor(static_cast<GLint>(box.origin.x), static_cast<GLint>(box.origin.y),
+              static_cast<GLsizei>(box.size.width), static_cast<GLsizei>(box.size.height));
+}
+
+}  // namespace
+
+void ZXLayer::onBeforeVisitScissor() {
+    _outerScissorOn = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    if (_outerScissorOn) {
+        GLint box[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_SCISSOR_BOX, box);
+        _outerScissorBox = engine::Rect(static_cast<float>(box[0]), static_cast<float>(box[1]),
+                                        static_cast<float>(box[2]), static_cast<float>(box[3]));
+    }
+    glEnable(GL_SCISSOR_TEST);
+
+    engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+    float scaleX = view ? view->getScaleX() : 1, scaleY = view ? view->getScaleY() : 1;
+    engine::Vec2 origin = view ? view->getViewPortRect().origin : engine::Vec2();
+
+    engine::Mat4 toWorld = getNodeToWorldTransform();
+    if (_clipInParentSpace) toWorld = _parent ? _parent->getNodeToWorldTransform() : engine::Mat4();
+    engine::Rect world = engine::transformRect(_clipRect, toWorld);
+    _screenScissorBox = engine::Rect(world.origin.x * scaleX + origin.x, world.origin.y * scaleY + origin.y,
+                                     world.size.width * scaleX, world.size.height * scaleY);
+    if (_outerScissorOn) {
+        const engine::Rect& a = _screenScissorBox;
+        const engine::Rect& b = _outerScissorBox;
+        float minX = std::max(a.getMinX(), b.getMinX()), minY = std::max(a.getMinY(), b.getMinY());
+        float maxX = std::min(a.getMaxX(), b.getMaxX()), maxY = std::min(a.getMaxY(), b.getMaxY());
+        // Boxes that do not overlap leave nothing to draw.
+        _screenScissorBox = (minX < maxX && minY < maxY) ? engine::Rect(minX, minY, maxX - minX, maxY - minY)
+                                                         : engine::Rect();
+    }
+    setScissor(_screenScissorBox);
+}
+
+void ZXLayer::onAfterVisitScissor() {
+    // The hook restores the current render target's own view port (a render texture's too).
+    if (engine::GLView* view = engine::Director::getInstance()->getOpenGLView())
+        view->resetStandardViewport();
+    if (_outerScissorOn) {
+        setScissor(_outerScissorBox);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
 }
 
 void ZXLayer::visitContent(engine::Renderer* renderer, const engine::Mat4& parentTransform,

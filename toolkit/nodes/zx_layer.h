@@ -70,11 +70,19 @@ class ZXLayer : public engine::Layer, public ZXBase {
     int zxInstanceType() const override { return 2; }
 
   private:
+    // The queued steps around a clipped layer's drawing, run by the renderer.
+    void onBeforeVisitScissor();
+    void onAfterVisitScissor();
     // The layer's own visit, with the protected node between its negative-z children and the rest.
     void visitContent(engine::Renderer* renderer, const engine::Mat4& parentTransform, uint32_t parentFlags);
 
     bool _clipEnabled = false;
     engine::Rect _clipRect;
     bool _clipInParentSpace = false;
+    // In frame pixels: the box of the most recent on-screen drawing, and the scissor that
+    // was in force when the layer began drawing (when it was on).
+    engine::Rect _screenScissorBox;
+    bool _outerScissorOn = false;
+    engine::Rect _outerScissorBox;
     engine::RefPtr<engine::Node> _protectedNode;
 };

@@ -67,17 +67,20 @@ class NodesTest : public ::testing::Test {
     Journal journal;
 };
 
-// A small square screen where a design point is a pixel, for reading drawn pixels back.
+// A small screen where a design point is a pixel (unless the sizes say otherwise), for
+// reading drawn pixels back.
 class PixelTest : public NodesTest {
   protected:
     static constexpr int kSide = 200;
-    static engine::testing::Harness::Options smallScreen() {
+    static engine::testing::Harness::Options screen(const engine::Size& frame, const engine::Size& design) {
         engine::testing::Harness::Options options;
-        options.frameSize = engine::Size(kSide, kSide);
-        options.designSize = engine::Size(kSide, kSide);
+        options.frameSize = frame;
+        options.designSize = design;
         return options;
     }
-    PixelTest() : NodesTest(smallScreen()) {}
+    explicit PixelTest(const engine::Size& frame = engine::Size(kSide, kSide),
+                       const engine::Size& design = engine::Size(kSide, kSide))
+        : NodesTest(screen(frame, design)), _frameHeight(static_cast<int>(frame.height)) {}
 
     // Draws a frame and reads it back.
     void draw() {
@@ -85,17 +88,20 @@ class PixelTest : public NodesTest {
         frame = harness.readScreen();
         ASSERT_TRUE(frame) << "no frame was drawn";
     }
-    // The drawn colour at a world point (y up), the screen's pixel centre nearest to it.
+    // The drawn colour at frame pixel (x, y), counted from the bottom left.
     engine::Color4B at(float x, float y) const {
-        return engine::testing::pixelAt(*frame, static_cast<int>(x), kSide - 1 - static_cast<int>(y));
+        return engine::testing::pixelAt(*frame, static_cast<int>(x), _frameHeight - 1 - static_cast<int>(y));
     }
     ::testing::AssertionResult near(float x, float y, const engine::Color4B& expected,
                                     int tolerance = 3) const {
-        return engine::testing::pixelNear(*frame, static_cast<int>(x), kSide - 1 - static_cast<int>(y),
+        return engine::testing::pixelNear(*frame, static_cast<int>(x), _frameHeight - 1 - static_cast<int>(y),
                                           expected, tolerance);
     }
 
     engine::RefPtr<engine::Image> frame;
+
+  private:
+    int _frameHeight;
 };
 
 }  // namespace nodes_test
