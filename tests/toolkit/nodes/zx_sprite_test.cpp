@@ -110,7 +110,7 @@ TEST_F(SpriteTest, ASpriteRemovedWhileItsPictureLoadsLivesUntilTheAnswer) {
     harness.step();
     sprite->loadSpriteTexture(true);
     sprite->removeFromParent();
-    harness.step();
+    engine::ReleasePool::instance().drain();
     ASSERT_TRUE(weak) << "held for the pending load";
     engine::TextureCache::getInstance().waitForLoadingThread();
     harness.step();
