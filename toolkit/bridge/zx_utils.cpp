@@ -20,5 +20,6 @@ void ZXUtils::resetState() {
     zx_utils_detail::resetStartup();
     zx_utils_detail::resetServices();
     zx_utils_detail::resetSound();
+    zx_utils_detail::resetCapture();
     ZXUtilsTimer::destroyInstance();
 }

@@ -3,10 +3,13 @@
 //
 // One class of statics, spread over source files by concern: strings and ids
 // (zx_utils_strings.cpp), files and folders (zx_utils_files.cpp), time, rate limits and
-// random numbers (zx_utils_timing.cpp), coordinates and geometry (zx_utils_geometry.cpp),
-// the host bridge and its report dispatch (zx_utils_host.cpp), the host services
-// (zx_utils_services.cpp). Everything runs on the GL thread. The state kept in class
-// statics is cleared for tests by one reset registered with engine::addStateReset.
+// random numbers (zx_utils_timing.cpp), coordinates and node geometry
+// (zx_utils_geometry.cpp), curve files (zx_utils_curves.cpp), capture and the kept
+// screenshot (zx_utils_capture.cpp), sound (zx_utils_sound.cpp), the three calls into the
+// host (zx_utils_host.cpp), the host's reports and the start-up flags
+// (zx_utils_reports.cpp), and the host services (zx_utils_services.cpp, action codes in
+// host_actions.h). Everything runs on the GL thread. The class statics are cleared for
+// tests by one reset (resetState), registered with engine::addStateReset.
 
 #include <cstdint>
 #include <functional>
@@ -15,18 +18,30 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/ref_vector.h"
 #include "engine/math/color.h"
 #include "engine/math/vec2.h"
 
 namespace engine {
+class FiniteTimeAction;
+class Image;
 class Node;
-}
+class RenderTexture;
+class Texture2D;
+}  // namespace engine
 namespace toolkit {
 class HostBridge;
 }
 
 // Receives the host's reply to a callback request: the report's result number and text.
 using ZXHostCallback = std::function<void(int result, const std::string& text)>;
+
+// One entry of a curve file: a point and its two control points.
+struct ZXBezierPoint {
+    engine::Vec2 point;
+    engine::Vec2 control1;
+    engine::Vec2 control2;
+};
 
 // How design x and y convert to screen pixels (see ZXUtils::design2RuntimeX).
 enum ZXAlignment { ZXAlignmentNone = 0, ZXAlignmentEdge = 1, ZXAlignmentDouble = 2 };
@@ -122,7 +137,8 @@ class ZXUtils {
     static bool fileExists(const std::string& path);
     // The system's result: 0 when removed.
     static int deleteFile(const std::string& path);
-    // Byte-for-byte; false when the source cannot be read or the target written.
+    // Byte-for-byte, making the target's missing folders; false when the source cannot be
+    // read or the target written.
     static bool copyFile(const std::string& source, const std::string& target);
     // The engine's writable folder, with `subfolder` (each level created) appended; ends with "/".
     static std::string getWritableFolderPath(const std::string& subfolder = "");
@@ -190,12 +206,69 @@ class ZXUtils {
     static void clearCcpArray(std::vector<engine::Vec2>& list) { list.clear(); }
     static void releaseCcpArray(std::vector<engine::Vec2>& list) { list.clear(); }
 
+    // ---- Screen capture and the kept last screenshot ----
+    // The last screenshot is a kept image (its texture cached under "_K_ZX_SC") or the
+    // path of a picture file, or neither.
+
+    // Captures `node` over `rect` (design units; an empty rect is the visible area) into a
+    // new image that becomes the last screenshot, and returns its texture. With
+    // `frameSize` the capture is made in frame-buffer pixels (the rect and the node's
+    // scale times the view's scale). Null when nothing could be drawn.
+    static engine::Texture2D* captureScreen(engine::Node* node, const engine::Rect& rect, bool frameSize);
+    static engine::Texture2D* captureScreen(engine::Node* node, bool frameSize);
+    // The render texture's picture, upright, becomes the last screenshot.
+    static engine::Texture2D* captureScreenFromRender(engine::RenderTexture* renderTexture);
+    // The picture file becomes the last screenshot; null (and nothing kept) when it cannot be loaded.
+    static engine::Texture2D* captureScreenFromFile(const std::string& path);
+    static engine::Texture2D* getLastScreenShotTexture();
+    // The kept image; null when the last screenshot is a file or there is none.
+    static engine::Image* getLastScreenShotImage();
+    static void releaseLastScreenShot();
+    // Writes the last screenshot to `path`: JPEG (RGB) with `jpg`, else PNG. With `unblend`
+    // a copy of the kept image is un-premultiplied first. A kept file is copied, or
+    // re-encoded when a PNG must become a JPEG. False when nothing is kept or the write fails.
+    static bool saveLastScreenShot(const std::string& path, bool jpg, bool unblend);
+    // To the temporary folder as "screenshot.jpg" or "screenshot.png"; the path, "" on failure.
+    static std::string saveLastScreenShot(bool jpg, bool unblend);
+    // Saves it into the host's album folder as the album name (without "/") plus the local
+    // time, then tells the host (actions 17 and 34). An empty or unsafe folder answer, or a
+    // failed save, stops before telling the host. The saved path, "" on failure.
+    static std::string saveLastScreenShotToSystemAlbum(const std::string& album, bool jpg, bool unblend);
+
+    // Read by nodes that draw differently while a capture draws (ZXLayer's scissor boxes).
+    static bool s_isCaptureScreen;
+    static bool s_isCaptureScreenFrameSize;
+    static engine::Vec2 s_isCaptureScreenOffset;
+
+    // ---- Curve files ----
+    // A property list with "points" (texts "{x,y}|{c1x,c1y}|{c2x,c2y}") and "curves" (texts of
+    // comma-separated indices into the points). An index without a point is skipped with a
+    // log line; a missing file gives no curves.
+
+    // For each curve, its indexed entries.
+    static std::vector<std::vector<ZXBezierPoint>> preReadBezierPlist(const std::string& file);
+    // For each curve, points along it: getPointVector over each pair of consecutive entries
+    // (from the first's point with its second control point and the next's first control
+    // point to the next's point), then the last entry's point.
+    static std::vector<std::vector<engine::Vec2>> readBezierPonitsFromPlist(const std::string& file,
+                                                                            float spacing, int samples);
+    // For each curve, actions that follow it: a place at the first indexed point, then one
+    // Bezier move of `segmentDuration` per further index (controls: the second of the entry
+    // before it in the points array, the entry's own first). With `closed` the last move
+    // goes to point 0 instead.
+    static std::vector<engine::RefVector<engine::FiniteTimeAction>> readBezierActionPlist(
+        const std::string& file, float segmentDuration, bool closed);
+
     // ---- Host bridge ----
 
     // Installs the host every call goes to; null restores the default, the JNI host, which
     // reaches the Java class when the process has a JVM and does nothing otherwise.
     static void setHost(std::shared_ptr<toolkit::HostBridge> host);
     static std::shared_ptr<toolkit::HostBridge> getHost();
+
+    // The host's device language as a two-letter code ("en", "fr"); "" when it does not
+    // say. Start-up hands it to the engine (engine::Application::setDeviceLanguage).
+    static std::string getHostDeviceLanguage();
 
     // cpp_actionvoid (action, text).
     static void callaction_void(int action, const std::string& text);

@@ -8,6 +8,7 @@
 #include "engine/base/value.h"
 #include "engine/events/event_dispatcher.h"
 #include "engine/platform/settings_store.h"
+#include "engine/render/texture_cache.h"
 #include "engine/scene/director.h"
 #include "toolkit/bridge/host_actions.h"
 #include "toolkit/bridge/jni_host.h"
@@ -27,8 +28,10 @@ struct StartupState {
 };
 StartupState s;
 
+// Only a cache that exists has anything to trim; asking the host to make one would not.
 void trimTextureCache() {
-    engine::log(engine::LogPriority::Debug, kTag, "onHostReport: no texture cache to trim");
+    if (engine::TextureCache* cache = engine::Director::getInstance()->getTextureCache())
+        cache->removeUnusedTextures();
 }
 
 void raise(const std::string& name, void* userData) {

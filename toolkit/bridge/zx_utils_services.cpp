@@ -93,8 +93,9 @@ bool requireStarted(const char* caller) {
     return false;
 }
 
-// A host folder the library may write into: absolute, no ".." step, no control characters.
-bool isSafeFolder(const std::string& path) {
+}  // namespace
+
+bool zx_utils_detail::isSafeHostFolder(const std::string& path) {
     if (path.empty() || path[0] != '/' || path.size() > kMaxPathLength) return false;
     for (unsigned char c : path)
         if (c < 0x20 || c == 0x7f) return false;
@@ -107,6 +108,8 @@ bool isSafeFolder(const std::string& path) {
     }
     return true;
 }
+
+namespace {
 
 bool answerIs(int action, const char* expected) {
     return ZXUtils::callaction_retstr(action, "") == expected;
@@ -514,7 +517,7 @@ std::string ZXUtils::getDeviceType() {
 
 std::string ZXUtils::getTemporaryFolderPath() {
     std::string folder = callaction_retstr(HostAction::TemporaryFolder, "");
-    if (!isSafeFolder(folder)) {
+    if (!zx_utils_detail::isSafeHostFolder(folder)) {
         std::string fallback = getWritableFolderPath("tmp");
         engine::log(engine::LogPriority::Debug, kTag,
                     "getTemporaryFolderPath: unusable host folder \"%.200s\", using %s", folder.c_str(),

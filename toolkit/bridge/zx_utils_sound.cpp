@@ -73,7 +73,9 @@ void stepFade(Fade& fade, float dt) {
     } else {
         fade.elapsed += dt;
     }
-    if (fade.elapsed < fade.duration) {
+    // The same end rule as actions: frame times summed in floats end a fade of d seconds
+    // on the frame where the sum reaches d - 1e-6.
+    if (fade.elapsed < fade.duration - 1e-6f) {
         engine.setVolume(fade.id, fade.start + (fade.target - fade.start) * fade.elapsed / fade.duration,
                          false);
         return;

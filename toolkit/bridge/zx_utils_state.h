@@ -25,10 +25,15 @@ struct HostState {
 };
 HostState& hostState();
 
+// A folder the host named that the library may write into: absolute, no ".." step, no
+// control characters, not absurdly long.
+bool isSafeHostFolder(const std::string& path);
+
 void resetTiming();
 void resetHost();
 void resetStartup();
 void resetServices();
 void resetSound();
+void resetCapture();
 
 }  // namespace zx_utils_detail

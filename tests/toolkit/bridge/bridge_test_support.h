@@ -28,37 +28,41 @@ struct RaisedEvent {
     bool operator==(const RaisedEvent& o) const { return name == o.name && data == o.data; }
 };
 
-inline std::ostream& operator<<(std::ostream& out, const RaisedEvent& e) { return out << e.name << "(" << e.data << ")"; }
+inline std::ostream& operator<<(std::ostream& out, const RaisedEvent& e) {
+    return out << e.name << "(" << e.data << ")";
+}
 
 // Records the listed events in the order they are raised. "qvMoreGameEvent" carries a C
 // string; every other event a Value or nothing.
 class EventRecorder {
-public:
+  public:
     explicit EventRecorder(const std::vector<std::string>& names) {
         auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
         for (const auto& name : names) {
-            _listeners.push_back(dispatcher->addCustomEventListener(name, [this, name](engine::EventCustom* event) {
-                void* data = event->getUserData();
-                std::string text = "<null>";
-                if (data) {
-                    text = name == "qvMoreGameEvent" ? std::string(static_cast<const char*>(data))
-                                                     : static_cast<engine::Value*>(data)->asString();
-                }
-                events.push_back({name, text});
-            }));
+            _listeners.push_back(
+                dispatcher->addCustomEventListener(name, [this, name](engine::EventCustom* event) {
+                    void* data = event->getUserData();
+                    std::string text = "<null>";
+                    if (data) {
+                        text = name == "qvMoreGameEvent" ? std::string(static_cast<const char*>(data))
+                                                         : static_cast<engine::Value*>(data)->asString();
+                    }
+                    events.push_back({name, text});
+                }));
         }
     }
 
     ~EventRecorder() {
         auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
-        for (auto* listener : _listeners) dispatcher->removeEventListener(listener);
+        for (auto* listener : _listeners)
+            dispatcher->removeEventListener(listener);
     }
     EventRecorder(const EventRecorder&) = delete;
     EventRecorder& operator=(const EventRecorder&) = delete;
 
     std::vector<RaisedEvent> events;
 
-private:
+  private:
     std::vector<engine::EventListenerCustom*> _listeners;
 };
 
@@ -68,7 +72,7 @@ inline void useHarnessFolder(const engine::testing::Harness& harness) {
 }
 
 class BridgeTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         useHarnessFolder(harness);
         harness.runEmptyScene();

@@ -62,7 +62,9 @@ TEST_F(ZXUtilsFiles, CopyIsByteForByteAndDeleteGivesTheSystemResult) {
     EXPECT_EQ(folder.read("empty2"), "");
 
     EXPECT_FALSE(ZXUtils::copyFile(folder / "missing", folder / "x"));
-    EXPECT_FALSE(ZXUtils::copyFile(source, folder / "no/such/folder/x"));
+    EXPECT_TRUE(ZXUtils::copyFile(source, folder / "new/folder/x"));
+    EXPECT_EQ(folder.read("new/folder/x"), bytes);
+    EXPECT_FALSE(ZXUtils::copyFile(source, source + "/x"));
     EXPECT_EQ(ZXUtils::deleteFile(folder / "copy.bin"), 0);
     EXPECT_NE(ZXUtils::deleteFile(folder / "copy.bin"), 0);
     EXPECT_TRUE(ZXUtils::fileExists(source));

@@ -4,6 +4,8 @@
 
 #include "bridge_test_support.h"
 #include "engine/platform/settings_store.h"
+#include "engine/render/texture_cache.h"
+#include "toolkit/bridge/zx_utils_timer.h"
 
 namespace {
 
@@ -99,6 +101,20 @@ TEST_F(BridgeTest, TheTextureTrimReportNeverReachesTheCallback) {
     EXPECT_EQ(reply.calls, 0);
 }
 
+TEST_F(BridgeTest, TheTextureTrimReportDropsOnlyTexturesNothingElseHolds) {
+    auto& cache = engine::TextureCache::getInstance();
+    const uint8_t pixel[4] = {255, 0, 0, 255};
+    auto image = engine::Image::make();
+    ASSERT_TRUE(image->initWithRawData(pixel, 1, 1, true));
+    cache.addImage(image.get(), "unused");
+    engine::RefPtr<engine::Texture2D> held = cache.addImage(image.get(), "held");
+    harness.step();  // the frame's end drains what was autoreleased
+    ASSERT_NE(cache.getTextureForKey("unused"), nullptr);
+    host->report(HostAction::kTrimTexturesResult, "", 0);
+    EXPECT_EQ(cache.getTextureForKey("unused"), nullptr);
+    EXPECT_EQ(cache.getTextureForKey("held"), held.get());
+}
+
 TEST_F(BridgeTest, ACallbackMayOpenAnotherRequestWhileItRuns) {
     // The first callback replaces the slot (freeing itself there) and then still uses what
     // it captured: the timer must call a copy.
@@ -154,8 +170,8 @@ TEST_F(BridgeTest, TheQuitReportEndsTheEngine) {
 }
 
 TEST_F(BridgeTest, RewardedVideoReportsStopTheLoopAndRaiseTheirEventsOnceItRunsAgain) {
-    EventRecorder recorder({"_qvGetFreeStartedZXBase", "qvGetFreeStartedNotif", "qvGetFreeRewardNotif",
-                            "qvGetFreeClosedNotif"});
+    EventRecorder recorder(
+        {"_qvGetFreeStartedZXBase", "qvGetFreeStartedNotif", "qvGetFreeRewardNotif", "qvGetFreeClosedNotif"});
     ZXUtils::start();
     ASSERT_TRUE(ZXUtils::playGetFreeRewardVideo("reward_gift_x2"));
     host->report(0, "started", HostAction::RewardVideoStarted);
@@ -188,8 +204,8 @@ TEST_F(BridgeTest, AWatchedReportWithoutARequestMarksNoKey) {
 }
 
 TEST_F(BridgeTest, InterstitialReportsFollowTheVideoPattern) {
-    EventRecorder recorder({"_qvGetFreeStartedZXBase", "qvInterstitialStartedNotif", "qvInterstitialClosedNotif",
-                            "qvInterstitialFailNotif", "qvAdsClick"});
+    EventRecorder recorder({"_qvGetFreeStartedZXBase", "qvInterstitialStartedNotif",
+                            "qvInterstitialClosedNotif", "qvInterstitialFailNotif", "qvAdsClick"});
     host->report(0, "s", HostAction::InterstitialStarted);
     EXPECT_FALSE(harness.director()->isAnimating());
     harness.stepFrames(10);
@@ -199,8 +215,10 @@ TEST_F(BridgeTest, InterstitialReportsFollowTheVideoPattern) {
     host->report(0, "k", HostAction::AdClicked);
     harness.stepFrames(8);
     std::vector<RaisedEvent> expected = {
-        {"_qvGetFreeStartedZXBase", "<null>"}, {"qvInterstitialStartedNotif", "s"},
-        {"qvInterstitialClosedNotif", "c"},    {"qvInterstitialFailNotif", "f"},
+        {"_qvGetFreeStartedZXBase", "<null>"},
+        {"qvInterstitialStartedNotif", "s"},
+        {"qvInterstitialClosedNotif", "c"},
+        {"qvInterstitialFailNotif", "f"},
         {"qvAdsClick", "k"},
     };
     EXPECT_EQ(recorder.events, expected);
@@ -229,6 +247,8 @@ TEST_F(BridgeTest, DelayedFunctionsRunOnceEachAfterTheirDelay) {
     std::vector<int> ran;
     ZXUtils::delayExecute(0.5f, [&](float) { ran.push_back(1); });
     ZXUtils::delayExecute(0.2f, [&](float) { ran.push_back(2); });
+    EXPECT_TRUE(ZXUtilsTimer::getInstance()->isScheduled("_utilsTimer1"));
+    EXPECT_TRUE(ZXUtilsTimer::getInstance()->isScheduled("_utilsTimer2"));
     harness.stepFrames(15);
     EXPECT_EQ(ran, std::vector<int>{2});
     harness.stepFrames(20);
