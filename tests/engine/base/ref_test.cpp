@@ -8,7 +8,7 @@ namespace engine {
 namespace {
 
 class Probe : public Ref {
-public:
+  public:
     explicit Probe(bool* destroyed) : _destroyed(destroyed) {}
     ~Probe() override { *_destroyed = true; }
     static Probe* create(bool* destroyed) {
@@ -17,7 +17,7 @@ public:
         return p;
     }
 
-private:
+  private:
     bool* _destroyed;
 };
 

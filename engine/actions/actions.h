@@ -1,0 +1,22 @@
+#pragma once
+// Every action of the engine, for code that builds action trees.
+
+#include "engine/actions/action.h"
+#include "engine/actions/action_instant.h"
+#include "engine/actions/action_interval.h"
+#include "engine/actions/action_manager.h"
+#include "engine/actions/bezier.h"
+#include "engine/actions/blink.h"
+#include "engine/actions/delay_time.h"
+#include "engine/actions/ease.h"
+#include "engine/actions/fade.h"
+#include "engine/actions/instant_actions.h"
+#include "engine/actions/move.h"
+#include "engine/actions/repeat.h"
+#include "engine/actions/rotate.h"
+#include "engine/actions/scale.h"
+#include "engine/actions/sequence.h"
+#include "engine/actions/spawn.h"
+#include "engine/actions/speed.h"
+#include "engine/actions/tint.h"
+#include "engine/actions/tween.h"
