@@ -26,47 +26,68 @@ TEST_F(FontAtlasTest, PacksGlyphsIntoPagesWithoutOverlapAndWithTheirPixels) {
     std::vector<std::pair<int, Rect>> placed;
     for (char32_t c = 0x21; c < 0x21 + 200; ++c) {
         const FontAtlas::Glyph* glyph = atlas->getGlyph(c);
-        if (!glyph || glyph->fill.empty()) continue;
-        const Rect& r = glyph->fill.pixels;
+        if (!glyph || !glyph->hasPicture()) continue;
+        const Rect& r = glyph->pixels;
         EXPECT_GE(r.getMinX(), 1);
         EXPECT_GE(r.getMinY(), 1);
         EXPECT_LE(r.getMaxX(), FontAtlas::kPageSize);
         EXPECT_LE(r.getMaxY(), FontAtlas::kPageSize);
         for (const auto& [page, other] : placed)
-            if (page == glyph->fill.page) EXPECT_FALSE(overlaps(r, other)) << uint32_t(c);
-        placed.emplace_back(glyph->fill.page, r);
+            if (page == glyph->page) EXPECT_FALSE(overlaps(r, other)) << uint32_t(c);
+        placed.emplace_back(glyph->page, r);
     }
     EXPECT_GE(atlas->getPageCount(), 2u);
 
-    // The page holds the glyph's coverage where the atlas says.
+    // The page holds the glyph's coverage in alpha, on white, where the atlas says.
     const FontAtlas::Glyph* h = atlas->getGlyph(U'H');
     GlyphBitmap bitmap;
     ASSERT_TRUE(atlas->getFace()->renderGlyph(U'H', bitmap));
-    const FontAtlas::Page* page = atlas->getPage(static_cast<std::size_t>(h->fill.page));
+    const std::vector<uint8_t>* page = atlas->getPagePixels(static_cast<std::size_t>(h->page));
     ASSERT_TRUE(page);
-    int px = int(h->fill.pixels.origin.x), py = int(h->fill.pixels.origin.y);
+    int px = int(h->pixels.origin.x), py = int(h->pixels.origin.y);
     for (int y = 0; y < bitmap.height; ++y)
-        for (int x = 0; x < bitmap.width; ++x)
-            ASSERT_EQ(page->coverage[std::size_t((py + y) * FontAtlas::kPageSize + px + x)],
-                      bitmap.coverage[std::size_t(y * bitmap.width + x)]);
-    EXPECT_EQ(h->fill.quad, Rect(float(bitmap.left), float(bitmap.top - bitmap.height), float(bitmap.width),
-                                 float(bitmap.height)));
+        for (int x = 0; x < bitmap.width; ++x) {
+            const uint8_t* texel = &(*page)[std::size_t((py + y) * FontAtlas::kPageSize + px + x) * 4];
+            ASSERT_EQ(texel[3], bitmap.coverage[std::size_t(y * bitmap.width + x)]);
+            ASSERT_EQ(texel[0], 255);
+        }
+    EXPECT_EQ(h->quad, Rect(float(bitmap.left), float(bitmap.top - bitmap.height), float(bitmap.width),
+                            float(bitmap.height)));
     // A glyph asked again is the same entry, not packed twice.
     EXPECT_EQ(atlas->getGlyph(U'H'), h);
 }
 
-TEST_F(FontAtlasTest, OutlinedAtlasesKeepAnOutlinePictureAroundTheFill) {
-    FontAtlas* atlas = FontAtlasCache::getInstance().getFontAtlasTTF(systemFontPath(), 30, 2);
+TEST_F(FontAtlasTest, OutlinedGlyphsHoldTheOutlineInRedAndTheFillInAlphaInOnePicture) {
+    const int width = 2;
+    FontAtlas* atlas = FontAtlasCache::getInstance().getFontAtlasTTF(systemFontPath(), 30, width);
     ASSERT_TRUE(atlas);
-    const FontAtlas::Glyph* glyph = atlas->getGlyph(U'O');
-    ASSERT_TRUE(glyph && !glyph->outline.empty());
-    EXPECT_LT(glyph->outline.quad.getMinX(), glyph->fill.quad.getMinX());
-    EXPECT_GT(glyph->outline.quad.getMaxY(), glyph->fill.quad.getMaxY());
+    const FontAtlas::Glyph* glyph = atlas->getGlyph(U'I');
+    ASSERT_TRUE(glyph && glyph->hasPicture());
+    GlyphBitmap fill;
+    ASSERT_TRUE(atlas->getFace()->renderGlyph(U'I', fill));
+    // The picture is the fill grown by the width on every side.
+    EXPECT_NEAR(glyph->quad.getMinX(), fill.left - width, 1);
+    EXPECT_NEAR(glyph->quad.getMaxY(), fill.top + width, 1);
+    EXPECT_NEAR(glyph->quad.size.width, fill.width + 2 * width, 2);
+
+    const std::vector<uint8_t>& page = *atlas->getPagePixels(static_cast<std::size_t>(glyph->page));
+    auto texel = [&](int x, int y) {
+        return &page[std::size_t((int(glyph->pixels.origin.y) + y) * FontAtlas::kPageSize +
+                                 int(glyph->pixels.origin.x) + x) *
+                     4];
+    };
+    int w = int(glyph->pixels.size.width), h = int(glyph->pixels.size.height);
+    // Middle of the stem: fill and outline; the picture's edge column: outline only.
+    EXPECT_EQ(texel(w / 2, h / 2)[3], 255);
+    EXPECT_EQ(texel(w / 2, h / 2)[0], 255);
+    EXPECT_EQ(texel(0, h / 2)[3], 0);
+    EXPECT_GT(texel(0, h / 2)[0], 0);
+
     GlyphMetrics metrics;
-    ASSERT_TRUE(atlas->getGlyphMetrics(U'O', metrics));
-    EXPECT_EQ(metrics.ink, glyph->outline.quad);
+    ASSERT_TRUE(atlas->metrics().getGlyphMetrics(U'I', metrics));
+    EXPECT_EQ(metrics.ink, glyph->quad);
     EXPECT_EQ(atlas->getGlyph(U'\u4F60'), nullptr);
-    EXPECT_FALSE(atlas->getGlyphMetrics(U'\u4F60', metrics));
+    EXPECT_FALSE(atlas->metrics().getGlyphMetrics(U'\u4F60', metrics));
 }
 
 TEST_F(FontAtlasTest, TheCacheSharesAtlasesByFileSizeAndOutlineAndPurgesUnusedOnes) {
@@ -97,13 +118,13 @@ TEST_F(FontAtlasTest, BitmapFontAtlasesUseTheFontsOwnPages) {
     EXPECT_EQ(atlas->getPageCount(), 1u);
     const FontAtlas::Glyph* a = atlas->getGlyph(U'A');
     ASSERT_TRUE(a);
-    EXPECT_EQ(a->fill.pixels, Rect(1, 1, 10, 12));
+    EXPECT_EQ(a->pixels, Rect(1, 1, 10, 12));
     // base 13, y offset 1, height 12: from 0 to 12 above the baseline.
-    EXPECT_EQ(a->fill.quad, Rect(1, 0, 10, 12));
+    EXPECT_EQ(a->quad, Rect(1, 0, 10, 12));
     EXPECT_FLOAT_EQ(a->advance, 12);
-    EXPECT_TRUE(atlas->getGlyph(U' ')->fill.empty());
+    EXPECT_FALSE(atlas->getGlyph(U' ')->hasPicture());
     EXPECT_EQ(atlas->getGlyph(U'Z'), nullptr);
-    EXPECT_FLOAT_EQ(atlas->getKerning(U'A', U'B'), -2);
+    EXPECT_FLOAT_EQ(atlas->metrics().getKerning(U'A', U'B'), -2);
 }
 
 }  // namespace
