@@ -171,7 +171,9 @@ TEST_F(LabelTest, ShrinkToFitReducesTheSizeUntilTheTextFits) {
     label->setDimensions(200, 100);
     EXPECT_EQ(label->getRenderedFontSize(), 40);
 
+    label->setDimensions(box.width, box.height);
     label->setString("Shrinking to fit");
+    EXPECT_EQ(label->getRenderedFontSize(), fitted);
     place(label, 60, 60);
     Rect ink = inkBounds(*frame());
     EXPECT_TRUE(inside(ink, Rect(Vec2(60, 60), box))) << str(ink);
