@@ -267,8 +267,7 @@ void Scheduler::unscheduleAll() {
 }
 
 void Scheduler::pauseTarget(Ref* target) {
-    if (!target) return;
-    _state->get(target, true)->paused = true;
+    if (State::Record* record = _state->find(target)) record->paused = true;
 }
 
 void Scheduler::resumeTarget(Ref* target) {

@@ -87,6 +87,8 @@ class Scheduler : public Ref {
     void unscheduleAll();
 
     // While paused, the target's updates and schedules neither run nor count time.
+    // The state lives with the target's schedules: a target with none keeps no
+    // state, so its first schedule takes the `paused` it is given.
     void pauseTarget(Ref* target);
     void resumeTarget(Ref* target);
     bool isTargetPaused(const Ref* target) const;

@@ -346,6 +346,22 @@ TEST_F(DispatcherTest, AListenerRemovedDuringADispatchIsNotCalledAndFreedAfterIt
     EXPECT_FALSE(victim);
 }
 
+TEST_F(DispatcherTest, ANodeDestroyedByAnEarlierListenerIsSkippedSafely) {
+    Node* front = child(scene, "front", 1);
+    WeakRef<Node> doomed(child(scene, "doomed", 0));
+    dispatcher->addEventListenerWithSceneGraphPriority(touchListener("doomed", true, true), doomed.get());
+    auto* killer = EventListenerTouchOneByOne::create();
+    killer->onTouchBegan = [&](Touch*, Event*) {
+        doomed->removeFromParent();
+        return false;
+    };
+    dispatcher->addEventListenerWithSceneGraphPriority(killer, front);
+    harness.step();  // nothing but the parent holds the doomed node now
+    harness.touchDown(1, {1, 1});
+    EXPECT_FALSE(doomed);
+    EXPECT_TRUE(journal.empty());
+}
+
 TEST_F(DispatcherTest, AListenerAddedDuringADispatchTakesPartFromTheNextOne) {
     bool added = false;
     dispatcher->addEventListenerWithFixedPriority(

@@ -212,10 +212,15 @@ TEST_F(SchedulerTest, APausedTargetCountsNoTime) {
 
 TEST_F(SchedulerTest, ANewScheduleOfAPausedTargetStaysPaused) {
     int calls = 0;
+    scheduler->schedule([&](float) { ++calls; }, target, 0, false, "first");
     scheduler->pauseTarget(target);
-    scheduler->schedule([&](float) { ++calls; }, target, 0, false, "k");
+    scheduler->schedule([&](float) { ++calls; }, target, 0, false, "second");
+    scheduler->scheduleUpdate(target, [&](float) { ++calls; }, 0, false);
     scheduler->update(kFrame);
     EXPECT_EQ(calls, 0);
+    scheduler->resumeTarget(target);
+    scheduler->update(kFrame);
+    EXPECT_EQ(calls, 3);
 }
 
 TEST_F(SchedulerTest, MemberSchedulesAreKeyedByTheMemberAndApartFromStringKeys) {
