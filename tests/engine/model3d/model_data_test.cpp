@@ -6,7 +6,8 @@
 
 #include "engine/model3d/ray.h"
 #include "engine/platform/file_utils.h"
-#include "engine/platform/temp_folder.h"
+#include "engine/testing/log_capture.h"
+#include "engine/testing/temp_folder.h"
 
 namespace engine {
 namespace {
@@ -87,7 +88,7 @@ TEST(ModelData, ARayThroughTheBoxCentreHitsAndOneBesideItMisses) {
 }
 
 TEST(ModelData, AFileThatIsNotAModelGivesNullAndOneLine) {
-    test::TempFolder folder;
+    testing::TempFolder folder;
     std::string junk = folder.write("junk.gltf", "{ this is not json");
     std::string empty = folder.write("empty.gltf", R"({"asset": {"version": "2.0"}})");
     struct Case {
@@ -100,10 +101,10 @@ TEST(ModelData, AFileThatIsNotAModelGivesNullAndOneLine) {
         {empty, "empty.gltf"},
     };
     for (const auto& c : cases) {
-        test::LogCapture logs;
+        testing::LogCapture logs;
         EXPECT_EQ(ModelData::load(c.file), nullptr) << c.file;
         ASSERT_EQ(logs.lines().size(), 1u) << c.file;
-        EXPECT_NE(logs.lines()[0].text.find(c.fault), std::string::npos) << logs.lines()[0].text;
+        EXPECT_NE(logs.lines()[0].find(c.fault), std::string::npos) << logs.lines()[0];
     }
 }
 

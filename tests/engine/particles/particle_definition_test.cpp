@@ -5,7 +5,8 @@
 #include <functional>
 
 #include "engine/platform/file_utils.h"
-#include "engine/platform/temp_folder.h"
+#include "engine/testing/log_capture.h"
+#include "engine/testing/temp_folder.h"
 
 namespace engine {
 namespace {
@@ -125,7 +126,7 @@ TEST(ParticleDefinition, MissingKeysAndBadModesAreNamed) {
 }
 
 TEST(ParticleDefinition, BadFilesGiveNullAndOneLineNamingTheFile) {
-    test::TempFolder folder;
+    testing::TempFolder folder;
     std::string notPlist = folder.write("broken.plist", "<plist><dict><key>x</key>");
     std::string array = folder.write("array.plist", "<plist><array/></plist>");
     struct Case {
@@ -138,10 +139,10 @@ TEST(ParticleDefinition, BadFilesGiveNullAndOneLineNamingTheFile) {
         {"particles/fixtures/incomplete.plist", "missing keys: particleLifespan, duration"},
     };
     for (const auto& c : cases) {
-        test::LogCapture logs;
+        testing::LogCapture logs;
         EXPECT_EQ(ParticleDefinition::load(c.file), nullptr) << c.file;
         ASSERT_EQ(logs.lines().size(), 1u) << c.file;
-        EXPECT_NE(logs.lines()[0].text.find(c.fault), std::string::npos) << logs.lines()[0].text;
+        EXPECT_NE(logs.lines()[0].find(c.fault), std::string::npos) << logs.lines()[0];
     }
 }
 
@@ -153,7 +154,7 @@ TEST(ParticleDefinition, TheTextureIsFoundNextToTheListThenThroughTheSearchPath)
               FileUtils::getInstance().fullPathForFilename("particles/fixtures/spark.png"));
 
     // A list elsewhere naming a texture by its path under the resource root.
-    test::TempFolder folder;
+    testing::TempFolder folder;
     std::string text = FileUtils::getInstance().getStringFromFile("particles/fixtures/gravity.plist");
     std::size_t at = text.find("spark.png");
     std::string elsewhere =

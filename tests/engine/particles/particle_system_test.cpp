@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/random.h"
-#include "engine/platform/temp_folder.h"
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_cache.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "engine/testing/harness.h"
+#include "engine/testing/log_capture.h"
 
 namespace engine {
 namespace {
@@ -216,7 +216,7 @@ TEST_F(ParticleSystemTest, AnEmbeddedTextureIsDrawn) {
 }
 
 TEST_F(ParticleSystemTest, BadFilesGiveNullAndOneLine) {
-    test::LogCapture logs;
+    testing::LogCapture logs;
     EXPECT_EQ(ParticleSystem::create("particles/fixtures/incomplete.plist"), nullptr);
     EXPECT_EQ(ParticleSystem::create("particles/missing.plist"), nullptr);
     EXPECT_EQ(logs.lines().size(), 2u);

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/file_utils.h"
-#include "engine/platform/temp_folder.h"
+#include "engine/testing/log_capture.h"
+#include "engine/testing/temp_folder.h"
 #include "engine/text/text_layout.h"
 
 namespace engine {
@@ -45,7 +46,7 @@ struct BrokenCase {
 };
 
 TEST(BitmapFont, ACutOrIncompleteFileIsRefusedWithItsFault) {
-    test::TempFolder folder;
+    testing::TempFolder folder;
     std::string good = FileUtils::getInstance().getStringFromFile(kFixture);
     ASSERT_FALSE(good.empty());
     folder.write("boxes.png", FileUtils::getInstance().getStringFromFile("fonts/fixtures/boxes.png"));
@@ -70,14 +71,14 @@ TEST(BitmapFont, ACutOrIncompleteFileIsRefusedWithItsFault) {
 }
 
 TEST(BitmapFont, LoadingABadFileWritesOneLineNamingIt) {
-    test::TempFolder folder;
+    testing::TempFolder folder;
     std::string path = folder.write("cut.fnt", "info face=\"x\" size=8\ncommon lineHeight=8 base=6 pag");
-    test::LogCapture logs;
+    testing::LogCapture logs;
     EXPECT_EQ(BitmapFont::load(path), nullptr);
     EXPECT_EQ(BitmapFont::load("fonts/nothing.fnt"), nullptr);
     ASSERT_EQ(logs.lines().size(), 2u);
-    EXPECT_NE(logs.lines()[0].text.find("cut.fnt"), std::string::npos);
-    EXPECT_NE(logs.lines()[1].text.find("fonts/nothing.fnt"), std::string::npos);
+    EXPECT_NE(logs.lines()[0].find("cut.fnt"), std::string::npos);
+    EXPECT_NE(logs.lines()[1].find("fonts/nothing.fnt"), std::string::npos);
 }
 
 }  // namespace

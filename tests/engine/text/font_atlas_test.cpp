@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/platform/temp_folder.h"
+#include "engine/testing/log_capture.h"
 #include "engine/text/font_atlas_cache.h"
 #include "engine/text/system_font.h"
 
@@ -104,7 +104,7 @@ TEST_F(FontAtlasTest, TheCacheSharesAtlasesByFileSizeAndOutlineAndPurgesUnusedOn
 }
 
 TEST_F(FontAtlasTest, AMissingFontGivesNoAtlasAndALogLine) {
-    test::LogCapture logs;
+    testing::LogCapture logs;
     EXPECT_EQ(FontAtlasCache::getInstance().getFontAtlasTTF("fonts/missing.ttf", 20, 0), nullptr);
     EXPECT_TRUE(logs.contains("fonts/missing.ttf"));
     EXPECT_EQ(FontAtlasCache::getInstance().getFontAtlasTTF(systemFontPath(), 0, 0), nullptr);

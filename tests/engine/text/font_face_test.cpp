@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-#include "engine/platform/temp_folder.h"
+#include "engine/testing/log_capture.h"
+#include "engine/testing/temp_folder.h"
 #include "engine/text/system_font.h"
 #include "engine/text/text_layout.h"
 #include "engine/text/utf8.h"
@@ -116,9 +117,9 @@ TEST(FontFace, TheOutlineSurroundsTheFillByItsWidth) {
 }
 
 TEST(FontFace, AMissingOrBrokenFileGivesNullAndALogLine) {
-    test::TempFolder folder;
+    testing::TempFolder folder;
     std::string notAFont = folder.write("fonts/broken.ttf", "this is not a font");
-    test::LogCapture logs;
+    testing::LogCapture logs;
     EXPECT_EQ(FontFile::open("fonts/no-such-font.ttf"), nullptr);
     EXPECT_TRUE(logs.contains("no-such-font.ttf"));
     EXPECT_EQ(FontFile::open(notAFont), nullptr);

@@ -5,11 +5,12 @@
 #include <algorithm>
 
 #include "engine/platform/file_utils.h"
-#include "engine/platform/temp_folder.h"
 #include "engine/render/image.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "engine/testing/harness.h"
+#include "engine/testing/log_capture.h"
+#include "engine/testing/temp_folder.h"
 #include "engine/text/font_atlas_cache.h"
 #include "engine/text/system_font.h"
 
@@ -316,11 +317,11 @@ TEST_F(LabelTest, SystemFontLabelsRecordTheNameAndUseTheStandIn) {
 }
 
 TEST_F(LabelTest, BadFontsGiveNullOrKeepTheFontAndLogWhichFile) {
-    test::TempFolder folder;
+    testing::TempFolder folder;
     std::string fnt = FileUtils::getInstance().getStringFromFile("fonts/fixtures/boxes.fnt");
     std::string cut = folder.write("cut.fnt", fnt.substr(0, fnt.find("char id=66")));
     folder.write("boxes.png", FileUtils::getInstance().getStringFromFile("fonts/fixtures/boxes.png"));
-    test::LogCapture logs;
+    testing::LogCapture logs;
     EXPECT_EQ(Label::createWithTTF("x", "fonts/none.ttf", 20), nullptr);
     EXPECT_TRUE(logs.contains("fonts/none.ttf"));
     EXPECT_EQ(Label::createWithTTF(TTFConfig("fonts/none.ttf", 20), "x"), nullptr);

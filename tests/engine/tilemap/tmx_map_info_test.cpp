@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/file_utils.h"
-#include "engine/platform/temp_folder.h"
+#include "engine/testing/log_capture.h"
+#include "engine/testing/temp_folder.h"
 
 namespace engine {
 namespace {
@@ -92,7 +93,7 @@ std::string mapWith(const std::string& inside, const char* orientation = "orthog
 }
 
 TEST(TMXMapInfo, BadFilesAreRefusedWithTheirFault) {
-    test::TempFolder folder;
+    testing::TempFolder folder;
     folder.write("tiles.png", FileUtils::getInstance().getStringFromFile("tilemaps/fixtures/tiles.png"));
     const BadMap cases[] = {
         {"not XML", "<map", "not XML"},
@@ -131,10 +132,10 @@ TEST(TMXMapInfo, BadFilesAreRefusedWithTheirFault) {
                                   folder / "map.tmx", error))
         << error;
 
-    test::LogCapture logs;
+    testing::LogCapture logs;
     EXPECT_EQ(TMXMapInfo::load("tilemaps/none.tmx"), nullptr);
     ASSERT_EQ(logs.lines().size(), 1u);
-    EXPECT_NE(logs.lines()[0].text.find("tilemaps/none.tmx"), std::string::npos);
+    EXPECT_NE(logs.lines()[0].find("tilemaps/none.tmx"), std::string::npos);
 }
 
 }  // namespace

@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/file_utils.h"
-#include "engine/platform/temp_folder.h"
 #include "engine/render/image.h"
 #include "engine/scene/scene.h"
 #include "engine/testing/harness.h"
+#include "engine/testing/log_capture.h"
+#include "engine/testing/temp_folder.h"
 
 namespace engine {
 namespace {
@@ -105,13 +106,13 @@ TEST_F(TMXTiledMapTest, ChangingACellRedrawsIt) {
 }
 
 TEST_F(TMXTiledMapTest, ABadMapGivesNullAndOneLine) {
-    test::TempFolder folder;
+    testing::TempFolder folder;
     std::string text = FileUtils::getInstance().getStringFromFile("tilemaps/fixtures/csv.tmx");
     std::string broken = folder.write("broken.tmx", text.substr(0, text.size() / 2));
     std::size_t at = text.find("tiles.png");
     std::string noPicture = folder.write("nopicture.tmx", std::string(text).replace(at, 9, "gone.png"));
     for (const std::string& file : {std::string("tilemaps/none.tmx"), broken, noPicture}) {
-        test::LogCapture logs;
+        testing::LogCapture logs;
         EXPECT_EQ(TMXTiledMap::create(file), nullptr) << file;
         EXPECT_EQ(logs.lines().size(), 1u) << file;
     }

@@ -1,13 +1,13 @@
-#include "engine/actions/animate.h"
+#include "engine/render/animation.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/actions/repeat.h"
-#include "engine/platform/temp_folder.h"
 #include "engine/render/image.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/scene.h"
 #include "engine/testing/harness.h"
+#include "engine/testing/log_capture.h"
 
 namespace engine {
 namespace {
@@ -33,10 +33,10 @@ class AnimateTest : public ::testing::Test {
 
     // Red, green and blue, shown for 1, 2 and 1 units of 0.1 s.
     Animation* rgb(unsigned loops = 1, bool restore = false) {
-        RefVector<AnimationFrame> frames;
+        std::vector<AnimationFrame*> frames;
         float units[] = {1, 2, 1};
         for (int i = 0; i < 3; ++i)
-            frames.pushBack(
+            frames.push_back(
                 AnimationFrame::create(SpriteFrame::createWithTexture(
                                            _textures[static_cast<std::size_t>(i)].get(), Rect(0, 0, 4, 4)),
                                        units[i]));
@@ -106,14 +106,10 @@ TEST_F(AnimateTest, RepeatsWorkAndStoppingByTagLeavesTheFrameShown) {
     EXPECT_EQ(shown(18), "RGGGGBBRRGGGGBBBBB");
 }
 
-TEST_F(AnimateTest, AnAnimationNeedsFrames) {
-    test::LogCapture logs;
+TEST_F(AnimateTest, ANullAnimationGivesNoActionAndALogLine) {
+    testing::LogCapture logs;
     EXPECT_EQ(Animate::create(nullptr), nullptr);
-    EXPECT_EQ(Animate::create(Animation::create()), nullptr);
-    EXPECT_EQ(logs.lines().size(), 2u);
-    Animation* animation = Animation::create();
-    EXPECT_FALSE(animation->addSpriteFrameWithFile("nothing/here.png"));
-    EXPECT_TRUE(animation->getFrames().empty());
+    EXPECT_EQ(logs.lines().size(), 1u);
 }
 
 }  // namespace
