@@ -43,6 +43,7 @@ class ClippingNode : public Node {
     void cleanup() override;
 
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
+    using Node::visit;
 
     // The stencil bits in use by the clipping nodes being drawn now (tests).
     static int getStencilLayerInUse();

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/actions/action_manager.h"
+#include "engine/audio/audio_engine.h"
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/base/state_reset.h"
@@ -56,6 +57,8 @@ Director::Director() {
     _eventDispatcher = EventDispatcher::create();
     _modelViewStack.emplace_back();
     _projectionStack.emplace_back();
+    // Sounds end and report on the frame clock, right after the actions of the frame.
+    _audioTick = &AudioEngine::tickInstance;
 }
 
 Director::~Director() = default;
