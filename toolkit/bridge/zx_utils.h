@@ -27,6 +27,7 @@ class FiniteTimeAction;
 class Image;
 class Node;
 class RenderTexture;
+class Scene;
 class Texture2D;
 }  // namespace engine
 namespace toolkit {
@@ -70,6 +71,10 @@ class ZXUtils {
     static void randomize();
     // 0 for n = 0, else lrand48() modulo n.
     static long randomInt(long n);
+    // The director replaces the running scene with `scene` (a transition scene included) at
+    // the next frame. A fade of `duration` seconds needs the engine's fade transition,
+    // which it does not have yet: the scene then replaces at once, with a log line.
+    static void showScene(engine::Scene* scene, float duration = 0);
 
     // ---- Texts, ids and file names ----
 
