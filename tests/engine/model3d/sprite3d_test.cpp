@@ -156,7 +156,7 @@ TEST_F(Sprite3DTest, APerspectiveCameraSeesAndPicksANodeInFrontOfIt) {
 TEST_F(Sprite3DTest, Animate3DPosesTheModelOverTheGivenStretch) {
     Sprite3D* sprite = Sprite3D::create("models/fixtures/box.gltf");
     _scene->addChild(sprite);
-    Animation3D* lift = Animation3D::create("models/fixtures/box.gltf", "lift");
+    RefPtr<Animation3D> lift = Animation3D::create("models/fixtures/box.gltf", "lift");
     ASSERT_TRUE(lift);
     EXPECT_NEAR(lift->getDuration(), 2, 1e-4f);
     std::size_t body = sprite->getMeshName(0) == "box" ? 0 : 1;
@@ -170,7 +170,7 @@ TEST_F(Sprite3DTest, Animate3DPosesTheModelOverTheGivenStretch) {
     EXPECT_EQ(sprite->getNumberOfRunningActions(), 0u);
 
     // From 1 s for 0.5 s: 5 to 7.5; backwards: 7.5 to 5.
-    Animate3D* part = Animate3D::create(lift, 1, 0.5f);
+    RefPtr<Animate3D> part = Animate3D::create(lift, 1, 0.5f);
     sprite->runAction(part);
     _harness.stepFrames(30);
     EXPECT_NEAR(bodyY(), 7.5f, 1e-3f);
