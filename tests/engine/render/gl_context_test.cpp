@@ -4,8 +4,9 @@
 
 #include <cstdlib>
 
-#include "engine/platform/temp_folder.h"
 #include "engine/testing/gl_test_support.h"
+#include "engine/testing/log_capture.h"
+#include "engine/testing/temp_folder.h"
 
 namespace engine {
 namespace {
@@ -62,7 +63,7 @@ TEST(HeadlessContext, ScreenIsReadBackTopRowFirstAndRecreatedAtAnotherSize) {
 TEST(HeadlessContext, RefusesAnEmptyFrameAndKeepsTheOldScreen) {
     GLContext* context = testing::useHeadlessContext(16, 16);
     ASSERT_NE(context, nullptr);
-    test::LogCapture log;
+    testing::LogCapture log;
     EXPECT_FALSE(context->setFrameSize(0, 16));
     EXPECT_TRUE(log.contains("cannot make a 0 x 16 screen"));
     EXPECT_EQ(context->getFrameWidth(), 16);
@@ -73,7 +74,7 @@ TEST(HeadlessContext, FrameSavesAsAPngThatDecodesToTheSamePixels) {
     ASSERT_NE(testing::useHeadlessContext(6, 6), nullptr);
     glClearColor(0, 0, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    test::TempFolder temp;
+    testing::TempFolder temp;
     std::string path = temp / "frame.png";
     ASSERT_TRUE(testing::saveScreenAsPng(path));
     RefPtr<Image> loaded = Image::make();
@@ -87,7 +88,7 @@ TEST(WindowContext, WithoutADisplayGivesNullAndSaysWhy) {
     const char* previous = std::getenv("SDL_VIDEODRIVER");
     std::string saved = previous ? previous : "";
     setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
-    test::LogCapture log;
+    testing::LogCapture log;
     auto window = GLContext::createWindow("Orvane Game", GLContextAttrs(), 320, 240);
     if (previous)
         setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
