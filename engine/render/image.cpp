@@ -22,7 +22,9 @@ std::recursive_mutex g_premultiplyLock;
 std::atomic<std::thread::id> g_holder{};
 int g_offDepth = 0;
 
-bool heldHere() { return g_holder.load() == std::this_thread::get_id(); }
+bool heldHere() {
+    return g_holder.load() == std::this_thread::get_id();
+}
 
 // A test that forgets to turn the switch back on must not leave it off for the next.
 [[maybe_unused]] const bool registered = [] {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <thread>
 #include <vector>
@@ -248,7 +249,19 @@ TEST(Image, BrokenInputFailsWithALogLine) {
         std::vector<uint8_t> bytes;
         const char* logged;
     };
+    // A header that claims 100000 x 100000 pixels, with a valid checksum.
+    std::vector<uint8_t> giant = png;
+    for (int i : {16, 20}) {
+        giant[i] = 0;
+        giant[i + 1] = 0x01;
+        giant[i + 2] = 0x86;
+        giant[i + 3] = 0xA0;
+    }
+    uLong crc = crc32(0, giant.data() + 12, 17);
+    for (int i = 0; i < 4; ++i)
+        giant[29 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
     const Case cases[] = {
+        {"giant png", giant, "png: Invalid IHDR data"},
         {"truncated png", std::vector<uint8_t>(png.begin(), png.begin() + png.size() / 2), "png:"},
         {"truncated jpeg", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + jpeg.size() / 2), "jpeg:"},
         {"not a picture", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}, "neither PNG nor JPEG"},
