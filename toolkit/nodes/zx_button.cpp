@@ -52,7 +52,8 @@ ZXButton* ZXButton::create(const std::string& file) {
     auto* button = new ZXButton();
     // A view keeps a node for a missing picture; a button made from one is useless.
     if (!button->initWithFile(file, true) || !button->isSpriteLoaded()) {
-        engine::log(engine::LogPriority::Debug, "ZXUtils", "%s: %s", "ZXButton::create", file.c_str());
+        engine::log(engine::LogPriority::Debug, "ZXUtils", "%s: cannot load %s", "ZXButton::create",
+                    file.c_str());
         button->release();
         return nullptr;
     }
