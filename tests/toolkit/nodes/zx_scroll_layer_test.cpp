@@ -332,20 +332,22 @@ TEST_F(ScrollListTest, APagedDragOfMoreThan100PointsTurnsThePage) {
         const char* name;
         bool horizontal;
         Vec2 delta;
+        int64_t ms;
         float settled;
         int page;
     } cases[] = {
-        {"101 left: next page", true, Vec2(-101, 0), -300, 1},
-        {"100 left: the page again", true, Vec2(-100, 0), 0, 0},
-        {"101 up on a vertical list: next page", false, Vec2(0, 101), 300, 1},
-        {"101 down on a vertical list: stays on the first", false, Vec2(0, -101), 0, 0},
+        {"101 left: next page", true, Vec2(-101, 0), 1000, -300, 1},
+        {"100 left: the page again", true, Vec2(-100, 0), 1000, 0, 0},
+        {"a quick fling of 150 left settles on the next page, not further", true, Vec2(-150, 0), 50, -300, 1},
+        {"101 up on a vertical list: next page", false, Vec2(0, 101), 1000, 300, 1},
+        {"101 down on a vertical list: stays on the first", false, Vec2(0, -101), 1000, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ZXScrollLayer* l = list({c.horizontal, 9});
         l->setPagedMode(true);
         journal.clear();
-        drag(c.horizontal ? Vec2(150, 50) : Vec2(50, 150), c.delta, 1000);
+        drag(c.horizontal ? Vec2(150, 50) : Vec2(50, 150), c.delta, c.ms);
         seconds(0.3f);
         EXPECT_NEAR(axis(l), c.settled, 0.01);
         EXPECT_EQ(l->getCurrentPage(), c.page);
@@ -423,6 +425,49 @@ TEST_F(ScrollListTest, TheListShowsItsFirstPageOnEnteringTheScene) {
     l->removeFromParentAndCleanup(false);
     scene->addChild(l);
     EXPECT_FLOAT_EQ(l->getPositionX(), -300) << "a page already shown stays";
+}
+
+TEST_F(ScrollListTest, ShowingAPageAloneHidesEveryItemOutsideIt) {
+    ZXScrollLayer* l = list();
+    l->showPageAndHideOther(1);
+    EXPECT_FLOAT_EQ(l->getPositionX(), -300) << "at once";
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(l->getItem(i)->getContentNode()->isVisible(), i >= 3 && i <= 5) << "item " << i;
+}
+
+TEST_F(ScrollListTest, ANewScrollRectangleMovesViewClipAndTouchAreaAndSettles) {
+    for (bool clipped : {true, false}) {
+        SCOPED_TRACE(clipped ? "clipped" : "not clipped");
+        ZXScrollLayer* l = list();
+        l->setClipEnabled(clipped);
+        l->setPositionX(-900);
+        l->setScrollRect(Rect(0, 0, 450, 100));
+        EXPECT_EQ(l->getScrollRect(), Rect(0, 0, 450, 100));
+        EXPECT_EQ(l->getClipArea(), Rect(0, 0, 450, 100));
+        EXPECT_EQ(l->isClipAreaEnabled(), clipped);
+        EXPECT_EQ(l->getTouchRect(), Rect(0, 0, 450, 100));
+        EXPECT_EQ(l->getPageCount(), 2);
+        seconds(0.2f);
+        EXPECT_FLOAT_EQ(l->getPositionX(), -450) << "back in the narrower range";
+        l->removeFromParent();
+    }
+}
+
+TEST_F(ScrollListTest, AnItemsScrollPositionIsHeldToTheRange) {
+    const struct {
+        bool horizontal;
+        int index;
+        float position;
+    } cases[] = {{true, 2, -200}, {true, 8, -600}, {false, 0, 100}, {false, 8, 600}};
+    for (const auto& c : cases) {
+        ZXScrollLayer* l = list({c.horizontal, 9});
+        EXPECT_FLOAT_EQ(l->getItemScrollPosition(c.index), c.position) << c.horizontal << " " << c.index;
+        l->removeFromParent();
+    }
+    ZXScrollLayer* l = list();
+    l->setPositionX(-42);
+    EXPECT_FLOAT_EQ(l->getItemScrollPosition(9), -42);
+    EXPECT_TRUE(harness.logContains("getItemScrollPosition: no item 9 of 9"));
 }
 
 // ---- lazy pages
