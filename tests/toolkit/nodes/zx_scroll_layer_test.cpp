@@ -143,6 +143,20 @@ TEST_F(ScrollListTest, ARemainderUpToFivePercentOfAViewMakesNoPageOfItsOwn) {
     }
 }
 
+TEST_F(ScrollListTest, ItemsFromPictureFilesTakeTheSpritesScaledSizeAndSkipMissingFiles) {
+    engine::RefVector<ZXScrollItem> items =
+        ZXScrollItem::create({kThumb, "fixtures/lists/missing.png", kThumb}, 7, 8, 0.5f);
+    ASSERT_EQ(items.size(), 2u);
+    for (ZXScrollItem* item : items) {
+        EXPECT_FLOAT_EQ(item->getWidth(), 30);
+        EXPECT_FLOAT_EQ(item->getHeight(), 30);
+        EXPECT_EQ(item->getContentNode()->getPosition(), Vec2(7, 8));
+        EXPECT_NE(dynamic_cast<ZXSprite*>(item->getContentNode()), nullptr);
+    }
+    EXPECT_EQ(items[0]->getContentNode()->getTag(), 0);
+    EXPECT_EQ(items[1]->getContentNode()->getTag(), 2) << "tagged with the file's index";
+}
+
 TEST_F(ScrollListTest, ContentsAreSetUpToLetTouchesThroughToTheList) {
     ZXScrollLayer* l = ZXHScrollLayer::create();
     l->setTouchPriority(-20);
