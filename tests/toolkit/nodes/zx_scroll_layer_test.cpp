@@ -576,7 +576,7 @@ TEST_F(ScrollListTest, InsertAndRemoveKeepTheLayoutsSlots) {
                   l->getItem(2)->getContentNode()->getPosition())
             << "moved items take their new slot as home";
 
-        engine::Node* removed = l->getItem(0)->getContentNode();
+        engine::RefPtr<engine::Node> removed(l->getItem(0)->getContentNode());
         l->removeItem(0, 0.2f, true, [&](engine::Node*) { ++dones; });
         EXPECT_EQ(removed->getParent(), nullptr);
         seconds(0.25f);
