@@ -13,6 +13,7 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
     }
     auto* repeat = new Repeat();
     repeat->_inner = action;
+    repeat->_innerLength = action->getDuration();
     repeat->_times = times;
     return detail::finishCreate(
         repeat, repeat->initWithDuration(static_cast<float>(double(action->getDuration()) * times)));
@@ -45,7 +46,7 @@ void Repeat::stop() {
 void Repeat::update(float t) {
     if (!_target || _times == 0) return;
     const unsigned run = _run;
-    const double length = _inner->getDuration();
+    const double length = _innerLength;
 
     if (length <= kTimeEpsilon) {
         while (_runsDone < _times) {

@@ -38,6 +38,9 @@ class Repeat : public ActionInterval {
     bool restartInner(unsigned run);
 
     RefPtr<FiniteTimeAction> _inner;
+    // The child's duration when the repeat was made: each run gets this long, even
+    // from a child that picks a new duration as it starts.
+    float _innerLength = 0;
     unsigned _times = 0;
     unsigned _runsDone = 0;
     bool _innerStarted = false;

@@ -1,5 +1,7 @@
 #include "engine/actions/sequence.h"
 
+#include <cmath>
+
 #include "engine/base/log.h"
 
 namespace engine {
@@ -31,6 +33,7 @@ bool Sequence::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
 void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     ++_run;
+    _stepped = false;
     _states.assign(_actions.size(), ChildState::Waiting);
 }
 
@@ -48,13 +51,38 @@ void Sequence::stopStartedChildren() {
     }
 }
 
+void Sequence::step(float dt) {
+    _stepped = true;
+    ActionInterval::step(dt);
+}
+
+void Sequence::relayoutFrom(std::size_t first) {
+    double total = first == 0 ? 0.0 : _ends[first - 1];
+    for (std::size_t i = first; i < _actions.size(); ++i) {
+        total += _actions[i]->getDuration();
+        _ends[i] = total;
+    }
+    setDuration(static_cast<float>(total));
+}
+
 void Sequence::update(float t) {
     if (!_target) return;
     const unsigned run = _run;
     const double time = static_cast<double>(t) * getDuration();
     const std::size_t count = _actions.size();
+    // Reaching child i means every child before it has passed.
     for (std::size_t i = 0; i < count; ++i) {
         FiniteTimeAction* child = _actions[i];
+        if (_states[i] == ChildState::Waiting) {
+            child->startWithTarget(_target);
+            if (run != _run) return;
+            _states[i] = ChildState::Running;
+            // A child may pick a new duration as it starts. Only a sequence that is
+            // stepped itself can follow it; inside another composition the parent's
+            // layout holds.
+            const double planned = _ends[i] - (i == 0 ? 0.0 : _ends[i - 1]);
+            if (_stepped && std::fabs(child->getDuration() - planned) > kTimeEpsilon) relayoutFrom(i);
+        }
         const double start = i == 0 ? 0.0 : _ends[i - 1];
         const double end = _ends[i];
         const double length = end - start;
@@ -63,24 +91,20 @@ void Sequence::update(float t) {
         // begins by pulling the time below 0.
         const bool passed = time >= end - kTimeEpsilon || (instant && end <= kTimeEpsilon);
 
-        if (!passed && instant) break;  // ahead of the time
-        if (_states[i] == ChildState::Waiting) {
-            child->startWithTarget(_target);
-            if (run != _run) return;
-            _states[i] = ChildState::Running;
-        }
         if (!passed) {
+            if (instant) return;
             _states[i] = ChildState::Running;
             child->update(static_cast<float>((time - start) / length));
             return;
         }
-        // Only the last child follows an ease past the end; earlier ones hold at 1.
-        const bool last = i + 1 == count;
-        float progress = last && !instant && time > end ? static_cast<float>((time - start) / length) : 1.0f;
+        // The child that ends with the sequence follows an ease past the end;
+        // earlier ones hold at 1.
+        const bool endsLast = !instant && end >= getDuration() - kTimeEpsilon;
+        float progress = endsLast && time > end ? static_cast<float>((time - start) / length) : 1.0f;
         if (_states[i] == ChildState::Running) {
             _states[i] = ChildState::Finished;
             child->update(progress);
-        } else if (last && !instant) {
+        } else if (endsLast) {
             child->update(progress);
         }
         if (run != _run) return;

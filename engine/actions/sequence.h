@@ -8,9 +8,17 @@
 // child's end counts as passed within ActionInterval::kTimeEpsilon, the same
 // margin that ends a plain action.
 //
-// Eases may move the time backwards: an interval child the time returns to gets
-// the earlier progress again (without restarting); instant children never fire
-// twice in one run. Children are stopped when the sequence is stopped.
+// Eases may move the time outside [0, duration] and backwards. The first interval
+// child follows the time below 0 and the one that ends with the sequence follows
+// it past the end; an interval child the time returns to gets the earlier
+// progress again (without restarting); instant children never fire twice in one
+// run. Children are stopped when the sequence is stopped.
+//
+// The layout comes from the children's durations when the sequence is made. A
+// child that changes its duration as it starts (a random delay) moves the later
+// children and the sequence's end, as long as the sequence is stepped itself (run
+// on a node, or under RepeatForever or Speed); inside another composition the
+// parent's layout holds and the child gets the time it was planned for.
 
 #include <initializer_list>
 #include <vector>
@@ -32,6 +40,7 @@ class Sequence : public ActionInterval {
 
     void startWithTarget(Node* target) override;
     void stop() override;
+    void step(float dt) override;
     void update(float t) override;
     Sequence* clone() const override;
     // The reversed children in reverse order; null when a child has no reverse.
@@ -46,11 +55,14 @@ class Sequence : public ActionInterval {
   private:
     enum class ChildState { Waiting, Running, Finished };
     void stopStartedChildren();
+    // Recomputes the children's ends from `first` on, and the sequence's duration.
+    void relayoutFrom(std::size_t first);
 
     RefVector<FiniteTimeAction> _actions;
     std::vector<double> _ends;  // each child's end, seconds from the sequence's start
     std::vector<ChildState> _states;
-    unsigned _run = 0;  // counts startWithTarget and stop, so an update can tell it was cut short
+    bool _stepped = false;  // stepped itself this run, rather than driven by a parent's update
+    unsigned _run = 0;      // counts startWithTarget and stop, so an update can tell it was cut short
 };
 
 }  // namespace engine

@@ -25,6 +25,7 @@ bool Spawn::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
             return false;
         }
         _actions.pushBack(actions[i]);
+        _lengths.push_back(actions[i]->getDuration());
         longest = std::max(longest, actions[i]->getDuration());
     }
     _finished.assign(_actions.size(), false);
@@ -57,7 +58,7 @@ void Spawn::update(float t) {
     const double time = static_cast<double>(t) * duration;
     for (std::size_t i = 0; i < _actions.size(); ++i) {
         FiniteTimeAction* child = _actions[i];
-        const double length = child->getDuration();
+        const double length = _lengths[i];
         const bool longest = length >= duration - kTimeEpsilon;
         float progress;
         if (length <= kTimeEpsilon) {

@@ -37,6 +37,9 @@ class Spawn : public ActionInterval {
 
   private:
     RefVector<FiniteTimeAction> _actions;
+    // Each child's duration when the spawn was made. A child that picks a new one
+    // as it starts still gets the time it was planned for.
+    std::vector<float> _lengths;
     std::vector<bool> _finished;
     unsigned _run = 0;  // counts startWithTarget and stop, so an update can tell it was cut short
 };
