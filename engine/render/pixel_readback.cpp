@@ -6,7 +6,7 @@ namespace engine {
 
 namespace {
 
-RefPtr<Image> readBound(int x, int y, int width, int height, bool topRowFirst) {
+RefPtr<Image> readBound(int x, int y, int width, int height, bool topRowFirst, bool premultiplied) {
     GLint previousAlignment = 4;
     glGetIntegerv(GL_PACK_ALIGNMENT, &previousAlignment);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -14,15 +14,15 @@ RefPtr<Image> readBound(int x, int y, int width, int height, bool topRowFirst) {
     glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     glPixelStorei(GL_PACK_ALIGNMENT, previousAlignment);
     RefPtr<Image> image = Image::make();
-    image->initWithRawData(pixels.data(), width, height, false);
+    image->initWithRawData(pixels.data(), width, height, premultiplied);
     if (topRowFirst) image->flipVertical();
     return image;
 }
 
 }  // namespace
 
-RefPtr<Image> readFramebufferPixels(GLuint framebuffer, int x, int y, int width, int height,
-                                    bool topRowFirst) {
+RefPtr<Image> readFramebufferPixels(GLuint framebuffer, int x, int y, int width, int height, bool topRowFirst,
+                                    bool premultiplied) {
     if (width <= 0 || height <= 0) {
         log(LogPriority::Error, "render", "read pixels: empty rectangle %d x %d", width, height);
         return nullptr;
@@ -30,12 +30,12 @@ RefPtr<Image> readFramebufferPixels(GLuint framebuffer, int x, int y, int width,
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    RefPtr<Image> image = readBound(x, y, width, height, topRowFirst);
+    RefPtr<Image> image = readBound(x, y, width, height, topRowFirst, premultiplied);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     return image;
 }
 
-RefPtr<Image> readTexturePixels(GLuint texture, int width, int height) {
+RefPtr<Image> readTexturePixels(GLuint texture, int width, int height, bool premultiplied) {
     if (!texture || width <= 0 || height <= 0) {
         log(LogPriority::Error, "render", "read texture %u: nothing to read (%d x %d)", texture, width,
             height);
@@ -49,7 +49,7 @@ RefPtr<Image> readTexturePixels(GLuint texture, int width, int height) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
     RefPtr<Image> image;
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
-        image = readBound(0, 0, width, height, false);
+        image = readBound(0, 0, width, height, false, premultiplied);
     } else {
         log(LogPriority::Error, "render", "read texture %u: it cannot be attached to a framebuffer", texture);
     }

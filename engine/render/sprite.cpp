@@ -266,17 +266,15 @@ void Sprite::updateColor() {
     _quad.tl.color = _quad.bl.color = _quad.tr.color = _quad.br.color = color;
 }
 
-GLProgramState* Sprite::getGLProgramState() const {
-    if (GLProgramState* state = Node::getGLProgramState()) return state;
-    return GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
-}
-
 void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
     if (!renderer || _rect.size.width <= 0 || _rect.size.height <= 0) return;
     QuadCommand command;
     command.globalZ = getGlobalZOrder();
     command.texture = _texture ? _texture.get() : whiteTexture();
     command.programState = getGLProgramState();
+    if (!command.programState)
+        command.programState = GLProgramState::getOrCreateWithGLProgramName(
+            GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
     command.blend = _blendFunc;
     command.quads = &_quad;
     command.quadCount = 1;

@@ -83,7 +83,6 @@ class Sprite : public Node {
     // The four vertices in node space (24-byte stride, strip order).
     const Quad& getQuad() const { return _quad; }
 
-    GLProgramState* getGLProgramState() const override;
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
   protected:

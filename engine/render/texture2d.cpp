@@ -159,11 +159,7 @@ bool Texture2D::generateMipmap() {
 }
 
 RefPtr<Image> Texture2D::readImage() const {
-    RefPtr<Image> pixels = readTexturePixels(_name, _width, _height);
-    if (!pixels || !_premultiplied) return pixels;
-    RefPtr<Image> image = Image::make();
-    image->initWithRawData(pixels->getData(), _width, _height, true);
-    return image;
+    return readTexturePixels(_name, _width, _height, _premultiplied);
 }
 
 std::string Texture2D::getDescription() const {

@@ -218,13 +218,13 @@ class Node : public Ref {
     virtual bool isOpacityModifyRGB() const { return false; }
 
     // ---- program (defined with the rendering module)
-    // What the node draws with. Kinds that draw read it; a plain node only keeps it.
-    // setGLProgram takes the program's shared state; null clears the state.
+    // What the node draws with. Kinds that draw read it and use their default program
+    // while it is null; a plain node only keeps it. setGLProgram takes the program's
+    // shared state; null clears the state.
     virtual void setGLProgram(GLProgram* program);
     GLProgram* getGLProgram() const;
     virtual void setGLProgramState(GLProgramState* state);
-    // Kinds that draw give their default state when none was set.
-    virtual GLProgramState* getGLProgramState() const;
+    GLProgramState* getGLProgramState() const;
 
     // ---- cameras
     virtual void setCameraMask(unsigned short mask, bool applyChildren = true);

@@ -42,4 +42,48 @@ std::vector<LogLine> capturedLogAtLeast(LogPriority priority) {
     return result;
 }
 
+struct LogCapture::State {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+};
+
+LogCapture::LogCapture() : _state(std::make_shared<State>()) {
+    // The previous sink is read back once installed, so the forwarder can call it.
+    auto previous = std::make_shared<LogSink>();
+    _previous = setLogSink(
+        [state = _state, previous](LogPriority priority, const std::string& tag, const std::string& text) {
+            {
+                std::lock_guard<std::mutex> lock(state->mutex);
+                state->lines.push_back(std::string(1, logPriorityLetter(priority)) + "/" + tag + ": " + text);
+            }
+            if (*previous) (*previous)(priority, tag, text);
+        });
+    *previous = _previous;
+}
+
+LogCapture::~LogCapture() {
+    setLogSink(std::move(_previous));
+}
+
+std::vector<std::string> LogCapture::lines() const {
+    std::lock_guard<std::mutex> lock(_state->mutex);
+    return _state->lines;
+}
+
+int LogCapture::count(const std::vector<std::string>& pieces) const {
+    int n = 0;
+    for (const auto& line : lines()) {
+        bool all = true;
+        for (const auto& piece : pieces)
+            all = all && line.find(piece) != std::string::npos;
+        n += all ? 1 : 0;
+    }
+    return n;
+}
+
+void LogCapture::clear() {
+    std::lock_guard<std::mutex> lock(_state->mutex);
+    _state->lines.clear();
+}
+
 }  // namespace engine::testing

@@ -53,8 +53,8 @@ class ListedDelay : public DelayTime {
 };
 
 TEST_F(DerivedActions, AGameInstantActionDoesItsWorkOnceWhenReached) {
-    SetZOrder* setZ = SetZOrder::create(5);
-    node->runAction(Sequence::create(DelayTime::create(0.5f), setZ, DelayTime::create(0.5f)));
+    RefPtr<SetZOrder> setZ(SetZOrder::create(5));
+    node->runAction(Sequence::create(DelayTime::create(0.5f), setZ.get(), DelayTime::create(0.5f)));
     frames(29);
     EXPECT_EQ(node->getLocalZOrder(), 0);
     step();

@@ -174,6 +174,23 @@ TEST_F(Eases, TheLastChildOfAnEasedSequenceFollowsTheOvershoot) {
     EXPECT_EQ(node->getPositionX(), 100);
 }
 
+TEST_F(Eases, AnEasedSpawnOvershootsWithItsLongestChildOnly) {
+    // A button popping in: it grows from nothing with a back-out while it turns.
+    node->setScale(0);
+    node->runAction(
+        EaseBackOut::create(Spawn::create(ScaleTo::create(0.5f, 1), RotateTo::create(0.25f, 90))));
+    float largest = 0, mostTurned = 0;
+    for (int i = 0; i < 30; ++i) {
+        step();
+        largest = std::max(largest, node->getScale());
+        mostTurned = std::max(mostTurned, node->getRotation());
+    }
+    EXPECT_GT(largest, 1.05f);
+    EXPECT_EQ(mostTurned, 90);
+    EXPECT_EQ(node->getScale(), 1);
+    EXPECT_EQ(node->getRotation(), 90);
+}
+
 TEST_F(Eases, AnEaseStopsItsActionWithItself) {
     auto* blink = Blink::create(1, 2);
     auto* ease = EaseSineIn::create(blink);

@@ -58,7 +58,7 @@ class AudioEngineTest : public ::testing::Test {
 };
 
 TEST_F(AudioEngineTest, IdsStartAtOneAndAreNeverReused) {
-    std::string a = folder.writeWav("a.wav", 0.5);
+    std::string a = writeWav(folder, "a.wav", 0.5);
     EXPECT_EQ(engine().play(a), 1);
     EXPECT_EQ(engine().play(a), 2);
     engine().stop(1);
@@ -78,7 +78,7 @@ TEST_F(AudioEngineTest, FinishCallbackArrivesAfterTheDecodedDurationAndNotBefore
         double seconds;
     };
     const Case cases[] = {
-        {folder.writeWav("voice.wav", 1.2), 1.2},
+        {writeWav(folder, "voice.wav", 1.2), 1.2},
         {testing::contentSound("button.mp3"), 0.3},
         {testing::contentSound("welcome01.mp3"), 2.0},
     };
@@ -111,7 +111,7 @@ TEST_F(AudioEngineTest, FinishCallbackArrivesAfterTheDecodedDurationAndNotBefore
 
 // An ad stops the frame loop: the clock goes on, sounds keep playing, callbacks wait.
 TEST_F(AudioEngineTest, SoundTimePassesWhileNoFrameRunsAndTheCallbackWaitsForTheNextTick) {
-    int id = engine().play(folder.writeWav("a.wav", 1.0));
+    int id = engine().play(writeWav(folder, "a.wav", 1.0));
     engine().setFinishCallback(id, counter());
     run(0.5);
     Clock::advanceMs(3000);
@@ -122,7 +122,7 @@ TEST_F(AudioEngineTest, SoundTimePassesWhileNoFrameRunsAndTheCallbackWaitsForThe
 }
 
 TEST_F(AudioEngineTest, LoopedSoundNeverFinishesAndWrapsItsPosition) {
-    int id = engine().play(folder.writeWav("loop.wav", 0.5), true);
+    int id = engine().play(writeWav(folder, "loop.wav", 0.5), true);
     engine().setFinishCallback(id, counter());
     run(10.25);
     EXPECT_EQ(engine().getState(id), AudioState::Playing);
@@ -133,7 +133,7 @@ TEST_F(AudioEngineTest, LoopedSoundNeverFinishesAndWrapsItsPosition) {
 }
 
 TEST_F(AudioEngineTest, TurningTheLoopOffEndsAtTheEndOfTheCurrentPass) {
-    int id = engine().play(folder.writeWav("loop.wav", 1.0), true);
+    int id = engine().play(writeWav(folder, "loop.wav", 1.0), true);
     engine().setFinishCallback(id, counter());
     run(3.4);
     engine().setLoop(id, false);
@@ -144,7 +144,7 @@ TEST_F(AudioEngineTest, TurningTheLoopOffEndsAtTheEndOfTheCurrentPass) {
 }
 
 TEST_F(AudioEngineTest, PauseHoldsThePosition) {
-    int id = engine().play(folder.writeWav("a.wav", 1.0));
+    int id = engine().play(writeWav(folder, "a.wav", 1.0));
     engine().setFinishCallback(id, counter());
     run(0.3);
     engine().pause(id);
@@ -161,7 +161,7 @@ TEST_F(AudioEngineTest, PauseHoldsThePosition) {
 }
 
 TEST_F(AudioEngineTest, PauseAllAndResumeAllHoldEverySoundWhereItWas) {
-    std::string file = folder.writeWav("a.wav", 2.0);
+    std::string file = writeWav(folder, "a.wav", 2.0);
     int first = engine().play(file);
     run(0.5);
     int second = engine().play(file);
@@ -209,7 +209,7 @@ TEST_F(AudioEngineTest, AllButOneAndAllButAListLeaveExactlyTheRightSounds) {
          {X, X, X, X}},
         {"stopAll", [](AudioEngine& e) { e.stopAll(); }, {X, X, X, X}},
     };
-    std::string file = folder.writeWav("a.wav", 1.0);
+    std::string file = writeWav(folder, "a.wav", 1.0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         AudioEngine::destroyInstance();
@@ -234,7 +234,7 @@ TEST_F(AudioEngineTest, AllButOneAndAllButAListLeaveExactlyTheRightSounds) {
 }
 
 TEST_F(AudioEngineTest, AudioWideVolumeScalesOrdinarySoundsAndNotAbsoluteOnes) {
-    std::string file = folder.writeWav("a.wav", 5.0);
+    std::string file = writeWav(folder, "a.wav", 5.0);
     engine().setAllVolume(0.5f);
     int ordinary = engine().play(file, false, 0.8f);
     int absolute = engine().play(file, false, 0.6f, nullptr, true);
@@ -261,7 +261,7 @@ TEST_F(AudioEngineTest, AudioWideVolumeScalesOrdinarySoundsAndNotAbsoluteOnes) {
 
 // Silencing the game for an ad reaches the absolute music too; bringing effects back skips the music.
 TEST_F(AudioEngineTest, SetAllVolumeReappliesToEverySoundButTheExceptedOne) {
-    std::string file = folder.writeWav("a.wav", 5.0);
+    std::string file = writeWav(folder, "a.wav", 5.0);
     int music = engine().play(file, true, 0.7f, nullptr, true);
     int effect = engine().play(file, false, 0.8f);
 
@@ -281,7 +281,7 @@ TEST_F(AudioEngineTest, SetAllVolumeReappliesToEverySoundButTheExceptedOne) {
 }
 
 TEST_F(AudioEngineTest, SetAllVolumeValueReachesOnlyLaterSounds) {
-    std::string file = folder.writeWav("a.wav", 5.0);
+    std::string file = writeWav(folder, "a.wav", 5.0);
     int before = engine().play(file, false, 0.8f);
     engine().setAllVolumeValue(0.0f);  // effects muted: the next effect starts silent
     int after = engine().play(file, false, 0.8f);
@@ -294,7 +294,7 @@ TEST_F(AudioEngineTest, SetAllVolumeValueReachesOnlyLaterSounds) {
 }
 
 TEST_F(AudioEngineTest, VolumesAreClampedToZeroToOne) {
-    std::string file = folder.writeWav("a.wav", 5.0);
+    std::string file = writeWav(folder, "a.wav", 5.0);
     const std::pair<float, float> cases[] = {{1.7f, 1.0f}, {-0.5f, 0.0f}, {0.25f, 0.25f}, {NAN, 0.0f}};
     for (auto [asked, kept] : cases) {
         SCOPED_TRACE(asked);
@@ -341,7 +341,7 @@ TEST_F(AudioEngineTest, MissingOrCorruptFileGivesAnErrorStateAndALogLine) {
 
 // The scene switch unloads every effect while a button sound may still be sounding.
 TEST_F(AudioEngineTest, UncachingAPlayingFileLetsItFinishAndThenFreesTheData) {
-    std::string file = folder.writeWav("button.wav", 1.0);
+    std::string file = writeWav(folder, "button.wav", 1.0);
     int id = engine().play(file);
     engine().setFinishCallback(id, counter());
     run(0.4);
@@ -355,13 +355,13 @@ TEST_F(AudioEngineTest, UncachingAPlayingFileLetsItFinishAndThenFreesTheData) {
     EXPECT_EQ(finished[id], 1) << "the sound ran to its natural end";
     EXPECT_FALSE(engine().isLoaded(file));
 
-    folder.writeWav("button.wav", 2.0);
+    writeWav(folder, "button.wav", 2.0);
     int again = engine().play(file);
     EXPECT_NEAR(engine().getDuration(again), 2.0, 1e-6) << "with no cached copy the file is read again";
 }
 
 TEST_F(AudioEngineTest, UncacheAllKeepsEveryPlayingSoundToItsEnd) {
-    std::string a = folder.writeWav("a.wav", 0.5), b = folder.writeWav("b.wav", 1.0);
+    std::string a = writeWav(folder, "a.wav", 0.5), b = writeWav(folder, "b.wav", 1.0);
     int first = engine().play(a);
     int second = engine().play(b, true);
     engine().setFinishCallback(first, counter());
@@ -376,7 +376,7 @@ TEST_F(AudioEngineTest, UncacheAllKeepsEveryPlayingSoundToItsEnd) {
 }
 
 TEST_F(AudioEngineTest, PreloadReadsTheFileOnceAndReportsInTheNextTick) {
-    std::string file = folder.writeWav("a.wav", 0.5);
+    std::string file = writeWav(folder, "a.wav", 0.5);
     int reads = 0;
     FileUtils::getInstance().setReadDelegate([&](const std::string& path, std::vector<uint8_t>&) {
         if (path == file) ++reads;
@@ -400,7 +400,7 @@ TEST_F(AudioEngineTest, PreloadReadsTheFileOnceAndReportsInTheNextTick) {
 }
 
 TEST_F(AudioEngineTest, PlaysNoMoreThanTheMaximumNumberOfSounds) {
-    std::string file = folder.writeWav("a.wav", 1.0);
+    std::string file = writeWav(folder, "a.wav", 1.0);
     EXPECT_EQ(engine().getMaxVoices(), AudioEngine::kDefaultMaxVoices);
     engine().setMaxVoices(2);
     int a = engine().play(file);
@@ -416,7 +416,7 @@ TEST_F(AudioEngineTest, PlaysNoMoreThanTheMaximumNumberOfSounds) {
 }
 
 TEST_F(AudioEngineTest, SetCurrentTimeMovesTheSoundAndItsEnd) {
-    int id = engine().play(folder.writeWav("a.wav", 2.0));
+    int id = engine().play(writeWav(folder, "a.wav", 2.0));
     engine().setFinishCallback(id, counter());
     run(0.2);
     EXPECT_TRUE(engine().setCurrentTime(id, 1.5f));
@@ -426,7 +426,7 @@ TEST_F(AudioEngineTest, SetCurrentTimeMovesTheSoundAndItsEnd) {
     run(0.02);
     EXPECT_EQ(finished[id], 1);
 
-    int other = engine().play(folder.writeWav("b.wav", 2.0));
+    int other = engine().play(writeWav(folder, "b.wav", 2.0));
     for (float bad : {-0.1f, 2.5f, NAN}) {
         SCOPED_TRACE(bad);
         logs.clear();
@@ -438,7 +438,7 @@ TEST_F(AudioEngineTest, SetCurrentTimeMovesTheSoundAndItsEnd) {
 
 // A talk step plays the next line from the finish callback of the one before.
 TEST_F(AudioEngineTest, FinishCallbacksMayStartTheNextSoundAndRunInTheOrderTheSoundsEnded) {
-    std::string longer = folder.writeWav("long.wav", 0.3), shorter = folder.writeWav("short.wav", 0.1);
+    std::string longer = writeWav(folder, "long.wav", 0.3), shorter = writeWav(folder, "short.wav", 0.1);
     std::vector<std::string> order;
     int next = -1;
     int first = engine().play(longer);
@@ -457,7 +457,7 @@ TEST_F(AudioEngineTest, FinishCallbacksMayStartTheNextSoundAndRunInTheOrderTheSo
 }
 
 TEST_F(AudioEngineTest, EventLogRecordsWhatWasPlayedAndDone) {
-    std::string file = folder.writeWav("a.wav", 1.0);
+    std::string file = writeWav(folder, "a.wav", 1.0);
     engine().preload(file);
     int id = engine().play(file, true, 0.5f, nullptr, true);
     run(0.25);
@@ -490,7 +490,7 @@ TEST_F(AudioEngineTest, EventLogRecordsWhatWasPlayedAndDone) {
 TEST_F(AudioEngineTest, TickOfTheDirectorBuildsNoEngine) {
     AudioEngine::tickInstance(0.016f);
     EXPECT_EQ(AudioEngine::getExistingInstance(), nullptr);
-    engine().play(folder.writeWav("a.wav", 1.0));
+    engine().play(writeWav(folder, "a.wav", 1.0));
     frame();
     EXPECT_EQ(engine().getHeadlessSink()->getRenderCount(), 1);
 }

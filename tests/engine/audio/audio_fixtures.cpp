@@ -99,58 +99,11 @@ std::vector<uint8_t> makeWav(const WavSpec& spec) {
     return out;
 }
 
-TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orvane-audio-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    const char* made = mkdtemp(buffer.data());
-    EXPECT_NE(made, nullptr) << "cannot make a temporary folder";
-    _path = made ? made : "";
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    if (!_path.empty()) std::filesystem::remove_all(_path, ignored);
-}
-
-std::string TempFolder::write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-    std::string full = _path + "/" + name;
-    std::ofstream out(full, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    EXPECT_TRUE(out.good()) << "cannot write " << full;
-    return full;
-}
-
-std::string TempFolder::write(const std::string& name, const std::string& text) const {
-    return write(name, std::vector<uint8_t>(text.begin(), text.end()));
-}
-
-std::string TempFolder::writeWav(const std::string& name, double seconds, int rate) const {
+std::string writeWav(const TempFolder& folder, const std::string& name, double seconds, int rate) {
     WavSpec spec;
     spec.rate = rate;
     spec.frames = std::llround(seconds * rate);
-    return write(name, makeWav(spec));
-}
-
-LogCapture::LogCapture() {
-    _previous = setLogSink([this](LogPriority priority, const std::string& tag, const std::string& text) {
-        _lines.push_back(std::string(1, logPriorityLetter(priority)) + "/" + tag + ": " + text);
-    });
-}
-
-LogCapture::~LogCapture() {
-    setLogSink(std::move(_previous));
-}
-
-int LogCapture::count(const std::vector<std::string>& pieces) const {
-    int n = 0;
-    for (const auto& line : _lines) {
-        bool all = true;
-        for (const auto& piece : pieces)
-            all = all && line.find(piece) != std::string::npos;
-        n += all ? 1 : 0;
-    }
-    return n;
+    return folder.write(name, makeWav(spec));
 }
 
 std::string contentSound(const std::string& name) {

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/testing/log_capture.h"
+#include "engine/testing/temp_folder.h"
+
 #include "engine/base/log.h"
 
 namespace engine::testing {
@@ -22,41 +25,8 @@ struct WavSpec {
 };
 std::vector<uint8_t> makeWav(const WavSpec& spec);
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempFolder {
-  public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& path() const { return _path; }
-    // Writes the bytes to a file of the folder and returns its absolute path.
-    std::string write(const std::string& name, const std::vector<uint8_t>& bytes) const;
-    std::string write(const std::string& name, const std::string& text) const;
-    std::string writeWav(const std::string& name, double seconds, int rate = 8000) const;
-
-  private:
-    std::string _path;
-};
-
-// Collects every log line while it lives; the previous sink comes back afterwards.
-class LogCapture {
-  public:
-    LogCapture();
-    ~LogCapture();
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    const std::vector<std::string>& lines() const { return _lines; }
-    // Lines that contain every one of the given pieces.
-    int count(const std::vector<std::string>& pieces) const;
-    void clear() { _lines.clear(); }
-
-  private:
-    std::vector<std::string> _lines;
-    LogSink _previous;
-};
+// Writes a WAV of that length into the folder and returns its absolute path.
+std::string writeWav(const TempFolder& folder, const std::string& name, double seconds, int rate = 8000);
 
 // The content's MP3 made by tools/make-sounds, by its name under "sound/"; fails the test
 // with a hint when the script has not run.

@@ -3,7 +3,7 @@
 
 #include "engine/audio/audio_engine.h"
 #include "engine/testing/harness.h"
-#include "audio_fixtures.h"
+#include "engine/audio/audio_fixtures.h"
 
 namespace engine {
 namespace {
@@ -12,7 +12,7 @@ TEST(AudioFrameLoop, FinishCallbackArrivesInTheFrameThatReachesTheEnd) {
     testing::Harness harness;
     harness.runEmptyScene();
     testing::TempFolder folder;
-    std::string file = folder.writeWav("half.wav", 0.5);
+    std::string file = writeWav(folder, "half.wav", 0.5);
 
     int finished = 0;
     int id = AudioEngine::getInstance().play(file);

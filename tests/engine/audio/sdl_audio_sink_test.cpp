@@ -47,7 +47,7 @@ TEST_F(SdlAudioSinkTest, DeviceOutputPlaysDecodedSamplesIntoTheDeviceQueue) {
     EXPECT_EQ(engine.getHeadlessSink(), nullptr);
     auto& sink = static_cast<SdlAudioSink&>(engine.getSink());
 
-    std::string file = folder.writeWav("a.wav", 1.0, 22050);
+    std::string file = writeWav(folder, "a.wav", 1.0, 22050);
     int id = engine.play(file, false, 0.5f);
     ASSERT_GT(id, 0);
     ASSERT_NE(engine.getCachedClip(file), nullptr);
@@ -72,7 +72,7 @@ TEST_F(SdlAudioSinkTest, NoDeviceFallsBackToTheHeadlessSinkWithALogLine) {
     EXPECT_STREQ(engine.getSink().getName(), "headless");
     EXPECT_NE(engine.getHeadlessSink(), nullptr);
     EXPECT_EQ(logs.count({"AudioEngine", "no audio device"}), 1) << ::testing::PrintToString(logs.lines());
-    std::string file = folder.writeWav("a.wav", 1.0);
+    std::string file = writeWav(folder, "a.wav", 1.0);
     EXPECT_GT(engine.play(file), 0);
     EXPECT_FALSE(engine.getCachedClip(file)->hasSamples()) << "headless needs only the length";
 }
@@ -80,7 +80,7 @@ TEST_F(SdlAudioSinkTest, NoDeviceFallsBackToTheHeadlessSinkWithALogLine) {
 TEST_F(SdlAudioSinkTest, ResetBetweenTestsDropsTheEngineAndTheDeviceChoice) {
     EXPECT_EQ(AudioEngine::getPreferredOutput(), AudioOutput::Headless);
     AudioEngine::setPreferredOutput(AudioOutput::Device);
-    AudioEngine::getInstance().play(folder.writeWav("a.wav", 1.0));
+    AudioEngine::getInstance().play(writeWav(folder, "a.wav", 1.0));
     resetProcessState();
     EXPECT_EQ(AudioEngine::getExistingInstance(), nullptr);
     EXPECT_EQ(AudioEngine::getPreferredOutput(), AudioOutput::Headless);

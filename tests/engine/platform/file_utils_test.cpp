@@ -10,7 +10,8 @@
 #include <thread>
 
 #include "engine/base/state_reset.h"
-#include "temp_folder.h"
+#include "engine/testing/log_capture.h"
+#include "engine/testing/temp_folder.h"
 
 namespace engine {
 namespace {
@@ -23,7 +24,7 @@ class FileUtilsTest : public ::testing::Test {
     }
     FileUtils& files() { return FileUtils::getInstance(); }
 
-    test::TempFolder temp;
+    testing::TempFolder temp;
 };
 
 // Sets an environment variable for the scope and puts the old value back.
@@ -158,7 +159,7 @@ TEST_F(FileUtilsTest, ReadDelegateMayChangeOrShortenTheBytesAndCanBeRemoved) {
     EXPECT_EQ(files().getStringFromFile("secret.bin"), "\xFE\xFD\xFC");
     EXPECT_EQ(seen, (std::vector<std::string>{fullPath, fullPath}));
 
-    test::LogCapture log;
+    testing::LogCapture log;
     EXPECT_TRUE(files().getDataFromFile("absent.bin").empty());
     EXPECT_EQ(seen.size(), 2u);  // nothing was read, so the delegate is not asked
     EXPECT_TRUE(log.contains("absent.bin"));
@@ -180,7 +181,7 @@ TEST_F(FileUtilsTest, WritesAndRemovalsOfRelativePathsStayInTheWritableFolder) {
     EXPECT_TRUE(files().writeStringToFile("", "saves/slot.txt"));  // truncates
     EXPECT_EQ(temp.read("writable/saves/slot.txt"), "");
 
-    test::LogCapture log;
+    testing::LogCapture log;
     temp.write("writable/blocker", "a file where a folder should be");
     EXPECT_FALSE(files().writeStringToFile("x", "blocker/inside.txt"));
     EXPECT_FALSE(files().writeStringToFile("x", ""));
@@ -217,7 +218,7 @@ TEST_F(FileUtilsTest, FoldersAreCreatedLevelByLevelListedAndRemovedWithTheirCont
     EXPECT_EQ(files().listFiles("layouts"), (std::vector<std::string>{"one.json"}));
     EXPECT_FALSE(files().isDirectoryExist("nowhere"));
 
-    test::LogCapture log;
+    testing::LogCapture log;
     EXPECT_TRUE(files().listFiles("nowhere").empty());
     EXPECT_TRUE(files().removeDirectory("a"));
     EXPECT_FALSE(files().isDirectoryExist(temp / "writable/a"));
@@ -258,7 +259,7 @@ TEST(FileUtilsDefaults, ComeFromTheEnvironmentAndTheStateResetRestoresThem) {
         EXPECT_EQ(FileUtils::getInstance().getWritablePath(), "/home/player/.local/share/orvane/");
     }
 
-    test::TempFolder temp;
+    testing::TempFolder temp;
     temp.write("content/a.txt", "a");
     int delegateCalls = 0;
     FileUtils::getInstance().setResourceRoot(temp / "content");

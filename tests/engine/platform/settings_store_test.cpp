@@ -4,7 +4,8 @@
 #include <sys/stat.h>
 
 #include "engine/platform/file_utils.h"
-#include "temp_folder.h"
+#include "engine/testing/log_capture.h"
+#include "engine/testing/temp_folder.h"
 
 namespace engine {
 namespace {
@@ -19,7 +20,7 @@ class SettingsStoreTest : public ::testing::Test {
         return SettingsStore::getInstance();
     }
 
-    test::TempFolder temp;
+    testing::TempFolder temp;
 };
 
 TEST_F(SettingsStoreTest, EveryKindOfValueSurvivesARelaunchExactly) {
@@ -105,7 +106,7 @@ TEST_F(SettingsStoreTest, AFailedFlushLeavesThePreviousFileIntact) {
     ASSERT_EQ(::mkdir((temp / "writable/settings.xml.tmp").c_str(), 0755), 0);
     store().setStringForKey("stage", "lost");
     {
-        test::LogCapture log;
+        testing::LogCapture log;
         EXPECT_FALSE(store().flush());
         EXPECT_TRUE(log.contains("flush failed"));
     }
@@ -137,11 +138,11 @@ TEST_F(SettingsStoreTest, CorruptOrMissingFileStartsEmptyWithALogLine) {
     for (const auto& bytes : cases) {
         SCOPED_TRACE(bytes);
         temp.write("writable/settings.xml", bytes);
-        test::LogCapture log;
+        testing::LogCapture log;
         SettingsStore& fresh = relaunch();
         EXPECT_TRUE(fresh.keys().empty());
         ASSERT_EQ(log.lines().size(), 1u);
-        EXPECT_NE(log.lines()[0].text.find("corrupt"), std::string::npos) << log.lines()[0].text;
+        EXPECT_NE(log.lines()[0].find("corrupt"), std::string::npos) << log.lines()[0];
         EXPECT_EQ(temp.read("writable/settings.xml.corrupt"), bytes);  // kept aside, not overwritten
 
         fresh.setIntegerForKey("after", 1);
@@ -150,7 +151,7 @@ TEST_F(SettingsStoreTest, CorruptOrMissingFileStartsEmptyWithALogLine) {
     }
 
     ASSERT_EQ(::unlink((temp / "writable/settings.xml").c_str()), 0);
-    test::LogCapture log;
+    testing::LogCapture log;
     EXPECT_TRUE(relaunch().keys().empty());
     EXPECT_EQ(log.lines().size(), 1u);
 }
@@ -165,7 +166,7 @@ TEST_F(SettingsStoreTest, UnreadableEntriesAreSkippedAndTheRestKept) {
         <entry key="badEscape" type="string" value="%G1"/>
         <entry key="text" type="string" value="%0A"/>
     </settings>)");
-    test::LogCapture log;
+    testing::LogCapture log;
     SettingsStore& loaded = relaunch();
     EXPECT_EQ(loaded.keys(), (std::vector<std::string>{"good", "text"}));
     EXPECT_EQ(loaded.getStringForKey("text"), "\n");
@@ -180,7 +181,7 @@ TEST_F(SettingsStoreTest, FlushCreatesTheWritableFolderAndReportsWhenItCannot) {
 
     temp.write("file", "");
     FileUtils::getInstance().setWritablePath(temp / "file/below");
-    test::LogCapture log;
+    testing::LogCapture log;
     relaunch().setBoolForKey("x", true);
     EXPECT_FALSE(store().flush());
     EXPECT_TRUE(log.contains("flush failed"));

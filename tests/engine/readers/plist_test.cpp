@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "engine/platform/file_utils.h"
-#include "engine/platform/temp_folder.h"
+#include "engine/testing/log_capture.h"
+#include "engine/testing/temp_folder.h"
 
 namespace engine {
 namespace {
@@ -129,7 +130,7 @@ TEST(PlistReader, EveryCutOfADocumentFailsWithoutReadingPastTheEnd) {
 }
 
 TEST(PlistReader, FilesComeThroughTheFileUtilitiesAndFailuresGiveEmptyResultsWithALogLine) {
-    test::TempFolder temp;
+    testing::TempFolder temp;
     temp.write("content/fr-fr/particles/snow.plist",
                "<plist><dict><key>maxParticles</key><integer>80</integer>"
                "</dict></plist>");
@@ -151,11 +152,11 @@ TEST(PlistReader, FilesComeThroughTheFileUtilitiesAndFailuresGiveEmptyResultsWit
                                 {"list.plist", "map"},
                                 {"particles/snow.plist", "vector"}};
     for (const auto& [name, kind] : failing) {
-        test::LogCapture log;
+        testing::LogCapture log;
         bool empty = std::string(kind) == "map" ? readPlistMap(name).empty() : readPlistVector(name).empty();
         EXPECT_TRUE(empty) << name;
         ASSERT_EQ(log.lines().size(), 1u) << name;
-        EXPECT_NE(log.lines()[0].text.find(name), std::string::npos) << log.lines()[0].text;
+        EXPECT_NE(log.lines()[0].find(name), std::string::npos) << log.lines()[0];
     }
 }
 

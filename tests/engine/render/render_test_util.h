@@ -7,6 +7,7 @@
 #include "engine/math/types.h"
 #include "engine/render/image.h"
 #include "engine/render/texture2d.h"
+#include "engine/testing/gl_test_support.h"
 #include "engine/testing/harness.h"
 
 namespace engine {

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "engine/platform/file_utils.h"
-#include "shell/config/config_test_support.h"
+#include "engine/platform/file_utils.h"
+#include "engine/testing/log_capture.h"
+#include "engine/testing/temp_folder.h"
 
 namespace {
 
@@ -47,8 +49,8 @@ TEST_F(MessageTableTest, ALanguageFolderInFrontOfTheSearchPathSuppliesItsOwnText
 }
 
 TEST_F(MessageTableTest, TheFileIsReadAgainOnlyAfterTheLanguageNameChanges) {
-    config_test::ScratchFolder folder;
-    folder.putInFrontOfSearchPath();
+    engine::testing::TempFolder folder;
+    engine::FileUtils::getInstance().addSearchPathInFront(folder.path());
     const char* file = "configXml/MessageTemplate.xml";
     folder.write(file, table("<Row Key=\"msg:v\" Text=\"one\"/>"));
     EXPECT_EQ(text("msg:v"), "one");
@@ -68,8 +70,8 @@ TEST_F(MessageTableTest, TheFileIsReadAgainOnlyAfterTheLanguageNameChanges) {
 }
 
 TEST_F(MessageTableTest, ChineseReadsItsOwnFile) {
-    config_test::ScratchFolder folder;
-    folder.putInFrontOfSearchPath();
+    engine::testing::TempFolder folder;
+    engine::FileUtils::getInstance().addSearchPathInFront(folder.path());
     folder.write("configXml/MessageTemplate.xml", table("<Row Key=\"msg:v\" Text=\"english\"/>"));
     folder.write("configXml/MessageTemplate_Chinese.xml", table("<Row Key=\"msg:v\" Text=\"chinese\"/>"));
     EXPECT_EQ(text("msg:v"), "english");
@@ -78,8 +80,8 @@ TEST_F(MessageTableTest, ChineseReadsItsOwnFile) {
 }
 
 TEST_F(MessageTableTest, RowsAreReadByAttributeNameAndTheFirstOfAKeyWins) {
-    config_test::ScratchFolder folder;
-    folder.putInFrontOfSearchPath();
+    engine::testing::TempFolder folder;
+    engine::FileUtils::getInstance().addSearchPathInFront(folder.path());
     folder.write("configXml/MessageTemplate.xml", table("<Row Key=\"msg:a\" Text=\"first\"/>\n"
                                                         "<Row Key=\"msg:a\" Text=\"second\"/>\n"
                                                         "<Row Text=\"Swapped\" Key=\"msg:b\"/>\n"
@@ -106,13 +108,13 @@ TEST_F(MessageTableTest, AMissingOrBrokenFileLeavesTheTableEmptyWithALogLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        config_test::ScratchFolder folder;
+        engine::testing::TempFolder folder;
         if (c.contents) folder.write("configXml/MessageTemplate.xml", c.contents);
         // Only the scratch folder is searched, so the shipped table cannot stand in.
         engine::FileUtils::getInstance().setSearchPaths({folder.path()});
         ConfigDataTemplateXml<MessageTemplate>::reset();
 
-        config_test::LogCapture log;
+        engine::testing::LogCapture log;
         EXPECT_EQ(Messages::Tem("msg:a"), nullptr);
         EXPECT_EQ(Messages::Tem("Button:new"), nullptr);
         EXPECT_EQ(Messages::size(), 0u);

@@ -5,7 +5,9 @@
 #include <climits>
 #include <string>
 
-#include "shell/config/config_test_support.h"
+#include "engine/platform/file_utils.h"
+#include "engine/testing/log_capture.h"
+#include "engine/testing/temp_folder.h"
 
 namespace {
 
@@ -61,7 +63,7 @@ TEST(XmlTable, OnlyATopLevelXmlTableIsRead) {
     XmlTable table = parsed("<?xml version=\"1.0\"?><!-- head --><XML_TABLE><Row Key=\"k\"/></XML_TABLE>");
     EXPECT_EQ(table.queryAttributes().size(), 1u);
 
-    config_test::LogCapture log;
+    engine::testing::LogCapture log;
     XmlTable nested = parsed("<Root><XML_TABLE><Row Key=\"k\"/></XML_TABLE></Root>");
     EXPECT_TRUE(nested.queryAttributes().empty());
     EXPECT_TRUE(log.has({"memory", "XML_TABLE"}));
@@ -82,7 +84,7 @@ TEST(XmlTable, BrokenInputLeavesTheTableEmptyWithALogLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        config_test::LogCapture log;
+        engine::testing::LogCapture log;
         XmlTable table;
         std::string old = "<XML_TABLE><Row Key=\"old\"/></XML_TABLE>";
         ASSERT_TRUE(table.parseText(old.data(), old.size(), "memory"));
@@ -94,15 +96,15 @@ TEST(XmlTable, BrokenInputLeavesTheTableEmptyWithALogLine) {
 }
 
 TEST(XmlTable, ParseReadsThroughTheSearchPathAndNamesAMissingFile) {
-    config_test::ScratchFolder folder;
+    engine::testing::TempFolder folder;
     folder.write("tables/t.xml", "<XML_TABLE><Row Key=\"k\" Text=\"from file\"/></XML_TABLE>");
-    folder.putInFrontOfSearchPath();
+    engine::FileUtils::getInstance().addSearchPathInFront(folder.path());
 
     XmlTable table;
     EXPECT_TRUE(table.parse("tables/t.xml"));
     EXPECT_EQ(table.queryAttribute("k")->convertToString("Text"), "from file");
 
-    config_test::LogCapture log;
+    engine::testing::LogCapture log;
     EXPECT_FALSE(table.parse("tables/none.xml"));
     EXPECT_TRUE(table.queryAttributes().empty());
     EXPECT_TRUE(log.has({"tables/none.xml"}));
