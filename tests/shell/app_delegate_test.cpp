@@ -17,6 +17,7 @@
 #include "shell/config/config_language_setting.h"
 #include "shell/config/message_template.h"
 #include "shell/design_scale.h"
+#include "shell/p_loader.h"
 #include "shell/splash_scene.h"
 #include "shell_test_support.h"
 
@@ -197,6 +198,24 @@ TEST_F(AppDelegateTest, TheSplashRunsFirstAndTheLaunchStartsTheBridgeAndItsServi
     EXPECT_GE(ZXUtils::getEffectIndexByKey("Common_014"), 0);
     EXPECT_LT(ZXUtils::getEffectIndexByKey("bgm_lobby"), 0);
     EXPECT_TRUE(engine::AudioEngine::getInstance().isCached("sound/button.mp3"));
+}
+
+engine::Node* g_welcome = nullptr;
+engine::Node* createWelcome(void*) {
+    g_welcome = engine::Node::create();
+    return g_welcome;
+}
+
+TEST_F(AppDelegateTest, TheLaunchEndsInTheWelcomeSceneAfterTheSplash) {
+    PLoader welcome(GameNumberWelcome, createWelcome, nullptr);
+    launch();
+
+    harness.stepFrames(170);
+    EXPECT_FALSE(called(HostAction::SplashOver));
+    harness.stepFrames(20);
+    EXPECT_TRUE(called(HostAction::SplashOver));
+    ASSERT_TRUE(g_welcome);
+    EXPECT_EQ(g_welcome->getParent(), harness.director()->getRunningScene());
 }
 
 TEST_F(AppDelegateTest, TheCommonTableAsksTheHostForItsStoreAndPackageNames) {
