@@ -3,10 +3,13 @@
 //
 // One class of statics, spread over source files by concern: strings and ids
 // (zx_utils_strings.cpp), files and folders (zx_utils_files.cpp), time, rate limits and
-// random numbers (zx_utils_timing.cpp), coordinates and geometry (zx_utils_geometry.cpp),
-// the host bridge and its report dispatch (zx_utils_host.cpp), the host services
-// (zx_utils_services.cpp). Everything runs on the GL thread. The state kept in class
-// statics is cleared for tests by one reset registered with engine::addStateReset.
+// random numbers (zx_utils_timing.cpp), coordinates and node geometry
+// (zx_utils_geometry.cpp), particles and curve files (zx_utils_curves.cpp), capture and the kept
+// screenshot (zx_utils_capture.cpp), sound (zx_utils_sound.cpp), the three calls into the
+// host (zx_utils_host.cpp), the host's reports and the start-up flags
+// (zx_utils_reports.cpp), and the host services (zx_utils_services.cpp, action codes in
+// host_actions.h). Everything runs on the GL thread. The class statics are cleared for
+// tests by one reset (resetState), registered with engine::addStateReset.
 
 #include <cstdint>
 #include <functional>
@@ -15,16 +18,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/ref_vector.h"
 #include "engine/math/color.h"
 #include "engine/math/vec2.h"
-
-#include "engine/base/ref_vector.h"
 
 namespace engine {
 class FiniteTimeAction;
 class Image;
 class Node;
+class ParticleSystem;
 class RenderTexture;
+class Scene;
 class Texture2D;
 }  // namespace engine
 namespace toolkit {
@@ -68,6 +72,10 @@ class ZXUtils {
     static void randomize();
     // 0 for n = 0, else lrand48() modulo n.
     static long randomInt(long n);
+    // The director replaces the running scene with `scene` (a transition scene included) at
+    // the next frame. A fade of `duration` seconds needs the engine's fade transition,
+    // which it does not have yet: the scene then replaces at once, with a log line.
+    static void showScene(engine::Scene* scene, float duration = 0);
 
     // ---- Texts, ids and file names ----
 
@@ -238,6 +246,16 @@ class ZXUtils {
     static bool s_isCaptureScreenFrameSize;
     static engine::Vec2 s_isCaptureScreenOffset;
 
+    // ---- Particles ----
+    // Plays the particle file on `parent` at z order `z`, named by the file: at `position`,
+    // or with `atCentre` at the middle of the parent's content rectangle (a touch-aware
+    // parent's own rectangle, else half its content size). Null, with a log line, when the
+    // file is not a particle system or there is no parent.
+    static engine::ParticleSystem* playParticle(const std::string& plistFile, engine::Node* parent, int z,
+                                                bool autoRemove, bool atCentre,
+                                                const engine::Vec2& position = engine::Vec2(),
+                                                float scale = 1, float rotation = 0);
+
     // ---- Curve files ----
     // A property list with "points" (texts "{x,y}|{c1x,c1y}|{c2x,c2y}") and "curves" (texts of
     // comma-separated indices into the points). An index without a point is skipped with a
@@ -263,6 +281,10 @@ class ZXUtils {
     // reaches the Java class when the process has a JVM and does nothing otherwise.
     static void setHost(std::shared_ptr<toolkit::HostBridge> host);
     static std::shared_ptr<toolkit::HostBridge> getHost();
+
+    // The host's device language as a two-letter code ("en", "fr"); "" when it does not
+    // say. Start-up hands it to the engine (engine::Application::setDeviceLanguage).
+    static std::string getHostDeviceLanguage();
 
     // cpp_actionvoid (action, text).
     static void callaction_void(int action, const std::string& text);

@@ -4,8 +4,14 @@
 // works on a copy, so saving twice never un-premultiplies twice.
 #include "engine/base/log.h"
 #include "engine/platform/file_utils.h"
+#include "engine/platform/gl_view.h"
 #include "engine/render/image.h"
+#include "engine/render/render_texture.h"
+#include "engine/render/renderer.h"
 #include "engine/render/texture_cache.h"
+#include "engine/scene/director.h"
+#include "engine/scene/node.h"
+#include "engine/scene/parallax_node.h"
 #include "toolkit/bridge/host_actions.h"
 #include "toolkit/bridge/zx_utils.h"
 #include "toolkit/bridge/zx_utils_state.h"
@@ -35,6 +41,33 @@ engine::RefPtr<engine::Image> unblendedCopy(const engine::Image& image) {
     return copy;
 }
 
+// The image becomes the kept last screenshot; its texture is cached under the key.
+engine::Texture2D* keepScreenShot(engine::RefPtr<engine::Image> image) {
+    ZXUtils::releaseLastScreenShot();
+    if (!image) return nullptr;
+    s.image = image;
+    return textures().addImage(image.get(), kScreenShotKey);
+}
+
+// The node's placement, put back after a capture moved it.
+struct Placement {
+    explicit Placement(engine::Node* node)
+        : node(node),
+          scaleX(node->getScaleX()),
+          scaleY(node->getScaleY()),
+          position(node->getPosition()),
+          anchor(node->getAnchorPoint()) {}
+    void restore() const {
+        node->setAnchorPoint(anchor);
+        node->setPosition(position);
+        node->setScaleX(scaleX);
+        node->setScaleY(scaleY);
+    }
+    engine::Node* node;
+    float scaleX, scaleY;
+    engine::Vec2 position, anchor;
+};
+
 // The picture a file holds, decoded straight from the disk.
 engine::RefPtr<engine::Image> loadImage(const std::string& path) {
     auto image = engine::Image::make();
@@ -53,6 +86,69 @@ void zx_utils_detail::resetCapture() {
     ZXUtils::s_isCaptureScreen = false;
     ZXUtils::s_isCaptureScreenFrameSize = false;
     ZXUtils::s_isCaptureScreenOffset = engine::Vec2();
+}
+
+engine::Texture2D* ZXUtils::captureScreen(engine::Node* node, bool frameSize) {
+    return captureScreen(node, engine::Rect(), frameSize);
+}
+
+engine::Texture2D* ZXUtils::captureScreen(engine::Node* node, const engine::Rect& area, bool frameSize) {
+    engine::Director* director = engine::Director::getInstance();
+    engine::Renderer* renderer = director->getRenderer();
+    if (!node || !renderer) {
+        engine::log(engine::LogPriority::Debug, kTag, "captureScreen: %s",
+                    node ? "nothing to draw with" : "no node");
+        return nullptr;
+    }
+    engine::Rect rect = area;
+    if (rect.size.width == 0) rect = engine::Rect(director->getVisibleOrigin(), director->getVisibleSize());
+
+    Placement placement(node);
+    float viewScaleX = 1, viewScaleY = 1;
+    if (frameSize) {
+        if (const engine::GLView* view = director->getOpenGLView()) {
+            viewScaleX = view->getScaleX();
+            viewScaleY = view->getScaleY();
+        }
+        node->setScaleX(placement.scaleX * viewScaleX);
+        node->setScaleY(placement.scaleY * viewScaleY);
+    }
+    engine::Size size(rect.size.width * viewScaleX, rect.size.height * viewScaleY);
+    node->setPosition(-rect.origin.x * viewScaleX, -rect.origin.y * viewScaleY);
+    node->setAnchorPoint(engine::Vec2());
+
+    engine::RefPtr<engine::RenderTexture> target(
+        engine::RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height), true));
+    if (!target) {
+        placement.restore();
+        engine::log(engine::LogPriority::Debug, kTag, "captureScreen: no render texture of %d x %d",
+                    static_cast<int>(size.width), static_cast<int>(size.height));
+        return nullptr;
+    }
+
+    // Layers shift their scissor boxes and parallax nodes stay where they were on screen
+    // while the node is drawn away from its place.
+    s_isCaptureScreen = true;
+    s_isCaptureScreenFrameSize = frameSize;
+    s_isCaptureScreenOffset = node->getPosition();
+    engine::ParallaxNode::setVisitOffset(-node->getPosition());
+
+    target->beginWithClear(0, 0, 0, 0, 1, 0);
+    node->visit();
+    target->end();
+    renderer->flush();
+
+    placement.restore();
+    engine::RefPtr<engine::Image> image = target->newImage(true);
+    s_isCaptureScreen = false;
+    engine::ParallaxNode::setVisitOffset(engine::Vec2());
+    return keepScreenShot(image);
+}
+
+engine::Texture2D* ZXUtils::captureScreenFromRender(engine::RenderTexture* renderTexture) {
+    if (!renderTexture) return nullptr;
+    if (engine::Renderer* renderer = engine::Director::getInstance()->getRenderer()) renderer->flush();
+    return keepScreenShot(renderTexture->newImage(true));
 }
 
 engine::Texture2D* ZXUtils::captureScreenFromFile(const std::string& path) {

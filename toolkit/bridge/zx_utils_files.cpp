@@ -107,14 +107,13 @@ bool ZXUtils::copyFile(const std::string& source, const std::string& target) {
         engine::log(engine::LogPriority::Debug, kTag, "copyFile: cannot read %s", source.c_str());
         return false;
     }
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) {
         engine::log(engine::LogPriority::Debug, kTag, "copyFile: read failed for %s", source.c_str());
         return false;
     }
     // Written as every other file of the game is, missing folders made.
-    if (!engine::FileUtils::getInstance().writeDataToFile(std::vector<uint8_t>(bytes.begin(), bytes.end()),
-                                                          target)) {
+    if (!engine::FileUtils::getInstance().writeStringToFile(bytes, target)) {
         engine::log(engine::LogPriority::Debug, kTag, "copyFile: cannot write %s", target.c_str());
         return false;
     }

@@ -35,6 +35,10 @@ std::shared_ptr<toolkit::HostBridge> ZXUtils::getHost() {
     return s_host.host;
 }
 
+std::string ZXUtils::getHostDeviceLanguage() {
+    return currentHost().deviceLanguage();
+}
+
 void ZXUtils::callaction_void(int action, const std::string& text) {
     currentHost().actionVoid(action, text);
 }

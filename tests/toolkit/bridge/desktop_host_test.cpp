@@ -69,6 +69,13 @@ TEST(DesktopHostConfig, SettingsComeFromTheEnvironmentWithDefaults) {
     unsetenv("XDG_CACHE_HOME");
 }
 
+TEST_F(DesktopHostTest, TheDeviceLanguageIsTheHosts) {
+    EXPECT_EQ(ZXUtils::getHostDeviceLanguage(), "en");
+    auto fake = toolkit::testing::FakeHost::install();
+    fake->setDeviceLanguage("fr");
+    EXPECT_EQ(ZXUtils::getHostDeviceLanguage(), "fr");
+}
+
 TEST_F(DesktopHostTest, TheTemporaryFolderIsMadeUnderTheCacheFolder) {
     std::string folder = ZXUtils::getTemporaryFolderPath();
     EXPECT_EQ(folder, harness.writableFolder() + "cache/tmp/");

@@ -5,6 +5,7 @@
 #include "bridge_test_support.h"
 #include "engine/platform/settings_store.h"
 #include "engine/render/texture_cache.h"
+#include "toolkit/bridge/zx_utils_timer.h"
 
 namespace {
 
@@ -246,6 +247,8 @@ TEST_F(BridgeTest, DelayedFunctionsRunOnceEachAfterTheirDelay) {
     std::vector<int> ran;
     ZXUtils::delayExecute(0.5f, [&](float) { ran.push_back(1); });
     ZXUtils::delayExecute(0.2f, [&](float) { ran.push_back(2); });
+    EXPECT_TRUE(ZXUtilsTimer::getInstance()->isScheduled("_utilsTimer1"));
+    EXPECT_TRUE(ZXUtilsTimer::getInstance()->isScheduled("_utilsTimer2"));
     harness.stepFrames(15);
     EXPECT_EQ(ran, std::vector<int>{2});
     harness.stepFrames(20);
