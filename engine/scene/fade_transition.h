@@ -38,7 +38,7 @@ class FadeTransition : public Scene {
 
   private:
     RefPtr<Scene> _inScene;
-    RefPtr<Scene> _outScene;  // may be null when nothing was running
+    RefPtr<Scene> _outScene;       // may be null when nothing was running
     ColorLayer* _cover = nullptr;  // owned as a child
     float _duration = 0;
     float _elapsed = 0;
