@@ -26,7 +26,7 @@ const Rect kHView(0, 0, 300, 100);
 const Rect kVView(0, 0, 100, 300);
 
 // One list and how it was filled.
-struct ListSpec {
+struct ListShape {
     bool horizontal = true;
     int count = 9;
     float extent = 100;  // of every item on the axis; the other side is 100
@@ -40,12 +40,12 @@ ZXScrollLayer* newList(bool horizontal) {
 }
 
 // Items whose contents are centred sprites, the natural content of a thumbnail list.
-engine::RefVector<ZXScrollItem> spriteItems(const ListSpec& spec) {
+engine::RefVector<ZXScrollItem> spriteItems(const ListShape& shape) {
     engine::RefVector<ZXScrollItem> items;
-    for (int i = 0; i < spec.count; ++i) {
+    for (int i = 0; i < shape.count; ++i) {
         ZXSprite* sprite = ZXSprite::create(kThumb);
         sprite->setPosition(50, 50);
-        float w = spec.horizontal ? spec.extent : 100, h = spec.horizontal ? 100 : spec.extent;
+        float w = shape.horizontal ? shape.extent : 100, h = shape.horizontal ? 100 : shape.extent;
         items.pushBack(ZXScrollItem::create(sprite, w, h));
     }
     return items;
@@ -54,10 +54,10 @@ engine::RefVector<ZXScrollItem> spriteItems(const ListSpec& spec) {
 class ScrollListTest : public NodesTest {
   protected:
     // A list filled with sprite items, not clickable, in the scene at the origin.
-    ZXScrollLayer* list(const ListSpec& spec = {}, bool clickable = false) {
-        ZXScrollLayer* l = newList(spec.horizontal);
-        l->initWithItems(spriteItems(spec), spec.horizontal ? kHView : kVView, nullptr, false, 255,
-                         engine::Color3B::WHITE, clickable, false, true, spec.spacing, spec.firstOffset);
+    ZXScrollLayer* list(const ListShape& shape = {}, bool clickable = false) {
+        ZXScrollLayer* l = newList(shape.horizontal);
+        l->initWithItems(spriteItems(shape), shape.horizontal ? kHView : kVView, nullptr, false, 255,
+                         engine::Color3B::WHITE, clickable, false, true, shape.spacing, shape.firstOffset);
         watch(l);
         scene->addChild(l);
         stops = 0;  // the first page was shown on entering
@@ -97,7 +97,7 @@ class ScrollListTest : public NodesTest {
 
 struct LayoutCase {
     const char* name;
-    ListSpec spec;
+    ListShape shape;
     float scale;
     std::vector<float> positions;  // of the first three contents on the axis
     float length;
@@ -115,18 +115,18 @@ TEST_F(ScrollListTest, ItemsTakeTheirSlotsAlongTheAxis) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ZXScrollLayer* l = newList(c.spec.horizontal);
+        ZXScrollLayer* l = newList(c.shape.horizontal);
         l->setScale(c.scale);
-        l->initWithItems(spriteItems(c.spec), c.spec.horizontal ? kHView : kVView, nullptr, false, 255,
-                         engine::Color3B::WHITE, false, false, false, c.spec.spacing, c.spec.firstOffset);
+        l->initWithItems(spriteItems(c.shape), c.shape.horizontal ? kHView : kVView, nullptr, false, 255,
+                         engine::Color3B::WHITE, false, false, false, c.shape.spacing, c.shape.firstOffset);
         for (int i = 0; i < 3; ++i) {
             engine::Node* content = l->getItem(i)->getContentNode();
             EXPECT_EQ(content->getParent(), l);
             EXPECT_EQ(content->getTag(), i);
-            EXPECT_FLOAT_EQ(axisOf(content, c.spec.horizontal), c.positions[i]) << "item " << i;
-            EXPECT_FLOAT_EQ(axisOf(content, !c.spec.horizontal), 50) << "the cross axis is kept";
+            EXPECT_FLOAT_EQ(axisOf(content, c.shape.horizontal), c.positions[i]) << "item " << i;
+            EXPECT_FLOAT_EQ(axisOf(content, !c.shape.horizontal), 50) << "the cross axis is kept";
         }
-        EXPECT_FLOAT_EQ(c.spec.horizontal ? l->getContentLengthX() : l->getContentLengthY(), c.length);
+        EXPECT_FLOAT_EQ(c.shape.horizontal ? l->getContentLengthX() : l->getContentLengthY(), c.length);
         EXPECT_EQ(l->getPageCount(), c.pages);
     }
 }
@@ -543,13 +543,13 @@ std::vector<float> axisPositions(const ZXScrollLayer* l) {
 }
 
 TEST_F(ScrollListTest, InsertAndRemoveKeepTheLayoutsSlots) {
-    const ListSpec specs[] = {
+    const ListShape shapes[] = {
         {true, 3, 100, 10, 0}, {true, 3, 100, 0, 0}, {false, 3, 100, 10, 0}, {true, 3, 100, 10, 25}};
-    for (const ListSpec& spec : specs) {
-        SCOPED_TRACE(std::string(spec.horizontal ? "horizontal" : "vertical") + ", spacing " +
-                     std::to_string(spec.spacing) + ", offset " + std::to_string(spec.firstOffset));
-        ZXScrollLayer* l = list(spec);
-        engine::RefVector<ZXScrollItem> extra = spriteItems({spec.horizontal, 1, spec.extent});
+    for (const ListShape& shape : shapes) {
+        SCOPED_TRACE(std::string(shape.horizontal ? "horizontal" : "vertical") + ", spacing " +
+                     std::to_string(shape.spacing) + ", offset " + std::to_string(shape.firstOffset));
+        ZXScrollLayer* l = list(shape);
+        engine::RefVector<ZXScrollItem> extra = spriteItems({shape.horizontal, 1, shape.extent});
         int dones = 0;
         engine::Vec2 slot =
             l->insertItem(1, extra.front(), 0.2f, [&](engine::Node* n) { dones += n == l ? 1 : 100; });
@@ -559,19 +559,19 @@ TEST_F(ScrollListTest, InsertAndRemoveKeepTheLayoutsSlots) {
         EXPECT_EQ(dones, 1);
 
         // The same four items laid out from scratch.
-        ZXScrollLayer* fresh = newList(spec.horizontal);
-        ListSpec four = spec;
+        ZXScrollLayer* fresh = newList(shape.horizontal);
+        ListShape four = shape;
         four.count = 4;
-        fresh->initWithItems(spriteItems(four), spec.horizontal ? kHView : kVView, nullptr, false, 255,
-                             engine::Color3B::WHITE, false, false, false, spec.spacing, spec.firstOffset);
+        fresh->initWithItems(spriteItems(four), shape.horizontal ? kHView : kVView, nullptr, false, 255,
+                             engine::Color3B::WHITE, false, false, false, shape.spacing, shape.firstOffset);
         std::vector<float> expected = axisPositions(fresh);
         EXPECT_EQ(axisPositions(l), expected);
-        EXPECT_FLOAT_EQ(spec.horizontal ? slot.x : slot.y, expected[1]);
+        EXPECT_FLOAT_EQ(shape.horizontal ? slot.x : slot.y, expected[1]);
         EXPECT_EQ(extra.front()->getContentNode()->getParent(), l);
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(l->getItem(i)->getContentNode()->getTag(), i);
-        EXPECT_FLOAT_EQ(spec.horizontal ? l->getContentLengthX() : l->getContentLengthY(),
-                        spec.horizontal ? fresh->getContentLengthX() : fresh->getContentLengthY());
+        EXPECT_FLOAT_EQ(shape.horizontal ? l->getContentLengthX() : l->getContentLengthY(),
+                        shape.horizontal ? fresh->getContentLengthX() : fresh->getContentLengthY());
         EXPECT_EQ(l->getItem(2)->getContent()->getSavedPosition(),
                   l->getItem(2)->getContentNode()->getPosition())
             << "moved items take their new slot as home";
