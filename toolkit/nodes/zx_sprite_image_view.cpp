@@ -17,12 +17,14 @@ ZXSpriteImageView* finish(ZXSpriteImageView* view, Init init) {
     return view;
 }
 
-engine::RefPtr<engine::NineSliceSprite> newScale9Sprite(bool scale9Enabled) {
+// A new picture keeps the view's slicing and grey mode.
+engine::RefPtr<engine::NineSliceSprite> newScale9Sprite(bool scale9Enabled, bool grey) {
     engine::RefPtr<engine::NineSliceSprite> sprite(engine::NineSliceSprite::create());
     sprite->setAnchorPoint(engine::Vec2(0, 0));
     sprite->setCascadeColorEnabled(true);
     sprite->setCascadeOpacityEnabled(true);
     sprite->setScale9Enabled(scale9Enabled);
+    if (grey) sprite->setState(engine::NineSliceSprite::State::GRAY);
     return sprite;
 }
 
@@ -47,7 +49,7 @@ bool ZXSpriteImageView::init() {
 
 void ZXSpriteImageView::initScale9Sprite() {
     if (_scale9Sprite) _scale9Sprite->removeFromParent();
-    _scale9Sprite = newScale9Sprite(_scale9Enabled);
+    _scale9Sprite = newScale9Sprite(_scale9Enabled, isGrayEnabled());
     getProtectedNode()->addChild(_scale9Sprite);
 }
 
@@ -106,7 +108,7 @@ void ZXSpriteImageView::loadSpriteTexture(bool async) {
     // one only once it has loaded: a missing file (a pressed look without its variant)
     // leaves the picture on screen.
     engine::RefPtr<engine::NineSliceSprite> shown = _scale9Sprite;
-    _scale9Sprite = newScale9Sprite(_scale9Enabled);
+    _scale9Sprite = newScale9Sprite(_scale9Enabled, isGrayEnabled());
     // A caller that wants straight pixels has turned the switch off around this call.
     if (!initScale9File(_spriteFileName, nullptr, true)) {
         _scale9Sprite = shown;

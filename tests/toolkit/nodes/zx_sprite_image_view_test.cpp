@@ -113,6 +113,15 @@ TEST_F(ImageViewTest, GreyModeAndPressLooksReachTheNineSliceSprite) {
     EXPECT_TRUE(near(120, 20, kOpaqueRed));
 }
 
+TEST_F(ImageViewTest, AGreyViewStaysGreyWhenItsPictureChanges) {
+    ZXSpriteImageView* view = viewAt(kRed, 0, 0);
+    view->setGrayEnabled(true);
+    view->loadSpriteTexture(kYellow, false, true);
+    draw();
+    EXPECT_TRUE(view->isGrayEnabled());
+    EXPECT_TRUE(near(10, 10, Color4B(226, 226, 226, 255)));
+}
+
 TEST_F(ImageViewTest, AMissingPressedVariantKeepsThePictureShowing) {
     ZXSpriteImageView* view = viewAt(kRed, 0, 0);
     view->setOnClick([](engine::Node*, ZXTouchEvent*) {});
