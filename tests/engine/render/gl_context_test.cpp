@@ -1,5 +1,7 @@
 #include "engine/render/gl_context.h"
 
+#include "engine/render/egl_headless_context.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -81,6 +83,24 @@ TEST(HeadlessContext, FrameSavesAsAPngThatDecodesToTheSamePixels) {
     ASSERT_TRUE(loaded->initWithImageFile(path));
     EXPECT_EQ(loaded->getWidth(), 6);
     EXPECT_TRUE(testing::pixelNear(*loaded, 5, 5, Color4B(0, 0, 255, 255), 0));
+}
+
+TEST(HeadlessContext, APbufferOnTheDefaultDisplayServesWhereSurfacelessIsMissing) {
+    // The program's own context stays alive, so EGL (and its driver) stays loaded.
+    ASSERT_NE(testing::useHeadlessContext(8, 8), nullptr);
+    // The default display needs a platform that works without a window system here.
+    setenv("EGL_PLATFORM", "surfaceless", 0);
+    auto context = EglHeadlessContext::create(GLContextAttrs(), 8, 8, false);
+    if (!context) GTEST_SKIP() << "this machine's default EGL display takes no pbuffer";
+    EXPECT_FALSE(context->isSurfaceless());
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    RefPtr<Image> screen = context->readScreen();
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(testing::pixelNear(*screen, 4, 4, Color4B(0, 255, 0, 255), 0));
+    GLint bits = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &bits);
+    EXPECT_EQ(bits, 8);
 }
 
 TEST(WindowContext, WithoutADisplayGivesNullAndSaysWhy) {
