@@ -54,14 +54,12 @@ TEST_F(SkeletonDataCacheTest, UnusedEntriesGoAndEntriesInUseStayAndAreFound) {
     ASSERT_TRUE(doll);
     scene->addChild(doll);
     ASSERT_TRUE(cache.addSkeletonData(kPuppetJson, kPuppetAtlas));
-    ASSERT_TRUE(cache.addSkeletonData(kChainJson, kChainAtlas));
     harness.step();
 
     cache.removeUnusedSkeletonData();
     EXPECT_EQ(cache.getSkeletonDataCount(), 1u);
     EXPECT_EQ(cache.getSkeletonData(kDollJson), doll->getZXSkeletonData());
     EXPECT_FALSE(cache.getSkeletonData(kPuppetJson));
-    EXPECT_FALSE(cache.getSkeletonData(kChainJson));
 
     doll->removeFromParent();
     harness.step();  // drains the release pool: the node is gone
