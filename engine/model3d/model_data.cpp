@@ -151,9 +151,10 @@ struct ModelReader {
                 data.positions.push_back(toVec3(mesh->mVertices[v]));
                 data.aabb.merge(data.positions.back());
                 if (mesh->mNormals) data.normals.push_back(toVec3(mesh->mNormals[v]));
+                // Assimp puts v 0 at the bottom of the picture; the engine's textures start at the top.
                 if (mesh->mTextureCoords[0])
                     data.texCoords.push_back(
-                        TexCoord{mesh->mTextureCoords[0][v].x, mesh->mTextureCoords[0][v].y});
+                        TexCoord{mesh->mTextureCoords[0][v].x, 1 - mesh->mTextureCoords[0][v].y});
             }
             for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
                 const aiFace& face = mesh->mFaces[f];

@@ -24,6 +24,7 @@ struct MeshData {
     std::vector<Vec3> positions;
     // Empty when the file has none.
     std::vector<Vec3> normals;
+    // v 0 at the top of the picture, as the engine's textures are.
     std::vector<TexCoord> texCoords;
     // Triangles.
     std::vector<uint32_t> indices;

@@ -32,7 +32,10 @@ TEST(ModelData, LoadsMeshesNodesTextureAndBoxesAsTheFileGivesThem) {
         expectNear(box->aabb.min, Vec3(-1, -2, -3));
         expectNear(box->aabb.max, Vec3(1, 2, 3));
         EXPECT_EQ(box->indices.size(), 36u);
-        EXPECT_EQ(box->texCoords.size(), 8u);
+        ASSERT_EQ(box->texCoords.size(), 8u);
+        // The file's v 0 is the picture's top row, and stays so.
+        for (std::size_t i = 0; i < 8; ++i)
+            if (box->positions[i].y < 0) EXPECT_NEAR(box->texCoords[i].v, 0, 1e-6f);
         EXPECT_EQ(box->texturePath, FileUtils::getInstance().fullPathForFilename("models/fixtures/box.png"));
 
         int body = model->findNode("body");

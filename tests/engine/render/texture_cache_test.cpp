@@ -259,3 +259,29 @@ TEST(TextureCacheFrames, TheFrameLoopFinishesOneLoadPerFrameAndThenStopsTheHandl
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(TextureCacheFrames, PendingLoadsFinishAfterARelaunchOfTheEngine) {
+    testing::Harness harness(test::pixelFrame(16, 16));
+    testing::TempFolder temp;
+    std::vector<uint8_t> png = test::solidImage(2, 2, Color4B::RED, false)->encodePng();
+    temp.write("content/a.png", std::string(png.begin(), png.end()));
+    auto setRoot = [&] { FileUtils::getInstance().setResourceRoot(temp / "content"); };
+    setRoot();
+    harness.runEmptyScene();
+    TextureCache& cache = TextureCache::getInstance();
+    int loaded = 0;
+    cache.addImageAsync("a.png", [&](Texture2D* t) { loaded += t != nullptr; });
+    harness.relaunch();  // the old director and its schedules are gone
+    setRoot();
+    harness.runEmptyScene();
+    cache.addImageAsync("a.png", [&](Texture2D* t) { loaded += t != nullptr; });
+    cache.waitForLoadingThread();
+    harness.stepFrames(3);
+    EXPECT_EQ(loaded, 2);
+}
+
+}  // namespace
+}  // namespace engine
