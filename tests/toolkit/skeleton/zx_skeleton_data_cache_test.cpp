@@ -9,9 +9,11 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/render/texture_cache.h"
 #include "engine/scene/scene.h"
 #include "engine/skeleton/atlas.h"
 #include "engine/skeleton/skeleton_data.h"
+#include "engine/testing/gl_test_support.h"
 #include "engine/testing/harness.h"
 #include "engine/testing/log_capture.h"
 #include "engine/testing/temp_folder.h"
@@ -67,19 +69,25 @@ TEST_F(SkeletonDataCacheTest, UnusedEntriesGoAndEntriesInUseStayAndAreFound) {
     EXPECT_EQ(cache.getSkeletonDataCount(), 0u);
 }
 
-TEST_F(SkeletonDataCacheTest, ADroppedEntryLivesOnInTheNodesThatUseIt) {
+TEST_F(SkeletonDataCacheTest, ADroppedEntryAndItsPageTextureLiveOnInTheNodesThatUseThem) {
     ZXSkeletonAnimation* first = ZXSkeletonAnimation::createWithFile(kDoll);
     ASSERT_TRUE(first);
+    first->setPosition(100, 100);
     scene->addChild(first);
     engine::RefPtr<ZXSkeletonData> kept = first->getZXSkeletonData();
     std::weak_ptr<engine::Atlas> atlas = kept->getAtlas();
     kept.reset();
 
     cache.removeSkeletonData(kDollJson);
+    engine::TextureCache::getInstance().removeTextureForKey("skeletons/fixtures/doll.png");
     EXPECT_FALSE(cache.getSkeletonData(kDollJson));
     EXPECT_EQ(first->getZXSkeletonData()->getReferenceCount(), 1u);  // the node's alone
-    harness.stepFrames(2);                                           // drawn from the dropped entry
+    harness.stepFrames(2);
     EXPECT_FALSE(atlas.expired());
+    engine::RefPtr<engine::Image> screen = harness.readScreen();
+    ASSERT_TRUE(screen);
+    // The dress, 36 over the node, drawn from the dropped entry's page.
+    EXPECT_TRUE(engine::testing::pixelNear(*screen, 100, screen->getHeight() - 1 - 136, kDressA));
 
     // A new build of the path is a new entry; the old one goes with its last node.
     ZXSkeletonAnimation* second = ZXSkeletonAnimation::createWithFile(kDoll);
