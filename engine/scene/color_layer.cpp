@@ -1,5 +1,7 @@
 #include "engine/scene/color_layer.h"
 
+#include "engine/render/gl_program_state.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/director.h"
 
 namespace engine {
@@ -72,7 +74,18 @@ void ColorLayer::updateColor() {
 }
 
 void ColorLayer::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
-    // Queued by the rendering module once it provides a quad command for untextured quads.
+    if (!renderer) return;
+    GLProgramState* state = getGLProgramState();
+    if (!state)
+        state = GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_COLOR_NO_MVP);
+    QuadCommand command;
+    command.globalZ = getGlobalZOrder();
+    command.programState = state;
+    command.blend = _blendFunc;
+    command.quads = &_quad;
+    command.quadCount = 1;
+    command.modelView = transform;
+    renderer->addCommand(command);
 }
 
 }  // namespace engine

@@ -524,6 +524,9 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
 void Node::visit() {
     Director* director = Director::getInstance();
     visit(director->getRenderer(), director->getMatrix(MatrixStackType::MODELVIEW), FLAGS_TRANSFORM_DIRTY);
+    // The subtree's cached transforms now hold this visit's parent transform (a render
+    // texture's, a capture's); the next visit through the parent must compute them again.
+    _transformUpdated = true;
 }
 
 // ---- schedules

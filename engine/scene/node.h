@@ -37,6 +37,8 @@ namespace engine {
 class Action;
 class ActionManager;
 class EventDispatcher;
+class GLProgram;
+class GLProgramState;
 class Renderer;
 class Scene;
 class Scheduler;
@@ -215,6 +217,15 @@ class Node : public Ref {
     virtual void setOpacityModifyRGB(bool modify) {}
     virtual bool isOpacityModifyRGB() const { return false; }
 
+    // ---- program (defined with the rendering module)
+    // What the node draws with. Kinds that draw read it and use their default program
+    // while it is null; a plain node only keeps it. setGLProgram takes the program's
+    // shared state; null clears the state.
+    virtual void setGLProgram(GLProgram* program);
+    GLProgram* getGLProgram() const;
+    virtual void setGLProgramState(GLProgramState* state);
+    GLProgramState* getGLProgramState() const;
+
     // ---- cameras
     virtual void setCameraMask(unsigned short mask, bool applyChildren = true);
     unsigned short getCameraMask() const { return _cameraMask; }
@@ -340,6 +351,8 @@ class Node : public Ref {
     bool _cascadeOpacityEnabled = false;
 
     unsigned short _cameraMask = static_cast<unsigned short>(CameraFlag::DEFAULT);
+
+    RefPtr<Ref> _glProgramState;  // a GLProgramState, or null
 
     // Taken from the director when the node is made; retained so a node that
     // outlives a director still has them.

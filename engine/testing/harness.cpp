@@ -12,8 +12,11 @@
 #include "engine/platform/application.h"
 #include "engine/platform/file_utils.h"
 #include "engine/platform/settings_store.h"
+#include "engine/render/image.h"
+#include "engine/render/render_system.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
+#include "engine/testing/gl_test_support.h"
 
 namespace engine::testing {
 namespace {
@@ -59,10 +62,16 @@ void Harness::boot() {
     _view->setDesignResolutionSize(_options.designSize.width, _options.designSize.height, _options.policy);
     director->setOpenGLView(_view.get());
     director->setAnimationInterval(kFrameInterval);
+    if (_options.rendering) {
+        GLContext* context = useHeadlessContext(static_cast<int>(_options.frameSize.width),
+                                                static_cast<int>(_options.frameSize.height));
+        if (context) RenderSystem::install(context);
+    }
     ReleasePool::instance().drain();
 }
 
 void Harness::teardown() {
+    RenderSystem::uninstall();
     Director::destroyInstance();
     _view.reset();
     ReleasePool::instance().drain();
@@ -221,6 +230,16 @@ void Harness::touchUpInPixels(int id, const Vec2& pixel) {
 }
 void Harness::touchCancelInPixels(int id, const Vec2& pixel) {
     _view->handleTouchesCancel(1, &id, &pixel.x, &pixel.y);
+}
+
+// ---- pixels
+
+RefPtr<Image> Harness::readScreen() const {
+    return RenderSystem::readScreen();
+}
+
+bool Harness::saveFrameAsPng(const std::string& path) const {
+    return RenderSystem::saveScreenAsPng(path);
 }
 
 // ---- keys and custom events

@@ -9,7 +9,8 @@
 // and run nothing. Input goes through the real GL view and dispatcher.
 //
 // The writable folder is set on the file utilities, so the settings store lives
-// there. Until the renderer lands a frame visits the tree and draws nothing. The
+// there. Frames draw for real into the headless GL context's screen (unless the
+// options turn rendering off), so tests can read the pixels back. The
 // destructor tears the engine singletons down and removes the folder (unless it
 // was handed in).
 
@@ -19,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/ref.h"
 #include "engine/events/event_keyboard.h"
 #include "engine/math/vec2.h"
 #include "engine/platform/gl_view.h"
@@ -27,6 +29,7 @@
 namespace engine {
 class Application;
 class Director;
+class Image;
 class Scene;
 }  // namespace engine
 
@@ -45,6 +48,8 @@ class Harness {
         // An existing folder to use as the writable folder (kept afterwards); empty makes a temporary one.
         std::string writableFolder;
         std::string viewName = "Orvane Test";
+        // Off: frames visit the tree and draw nothing.
+        bool rendering = true;
     };
 
     Harness();
@@ -110,6 +115,12 @@ class Harness {
     void pressBack() { pressKey(EventKeyboard::KeyCode::KEY_BACK); }
     void pressMenu() { pressKey(EventKeyboard::KeyCode::KEY_MENU); }
     void dispatchCustomEvent(const std::string& name, void* userData = nullptr);
+
+    // ---- pixels
+    // The last frame's screen, RGBA rows top row first; null with rendering off.
+    RefPtr<Image> readScreen() const;
+    // Saves the last frame as a PNG, so a failing test can show what it drew.
+    bool saveFrameAsPng(const std::string& path) const;
 
     // ---- log
     std::vector<LogLine> log() const { return capturedLog(); }

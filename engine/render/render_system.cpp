@@ -1,0 +1,142 @@
+#include "engine/render/render_system.h"
+
+#include "engine/base/log.h"
+#include "engine/platform/gl_view.h"
+#include "engine/render/gl_state_cache.h"
+#include "engine/render/render_targets.h"
+#include "engine/render/texture_cache.h"
+#include "engine/scene/director.h"
+
+namespace engine {
+
+namespace {
+
+struct State {
+    GLContext* context = nullptr;
+    std::unique_ptr<GLContext> ownedContext;
+    std::unique_ptr<Renderer> renderer;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+Viewport toViewport(const Rect& r) {
+    return {static_cast<int>(r.origin.x), static_cast<int>(r.origin.y), static_cast<int>(r.size.width),
+            static_cast<int>(r.size.height)};
+}
+
+}  // namespace
+
+void RenderSystem::install(GLContext* context) {
+    State& s = state();
+    if (s.context != context) s.ownedContext.reset();
+    s.context = context;
+    if (!s.renderer) s.renderer = std::make_unique<Renderer>();
+    context->makeCurrent();
+    gl::invalidateStateCache();
+
+    Director* director = Director::getInstance();
+    director->setRenderer(s.renderer.get(), &RenderSystem::beginFrame, &RenderSystem::endFrame);
+    director->setTextureCache(&TextureCache::getInstance());
+    Director::addPurgeHook("texture cache", [] { TextureCache::getInstance().removeUnusedTextures(); });
+}
+
+bool RenderSystem::installNewContext(const GLContextAttrs& attributes, int frameWidth, int frameHeight,
+                                     bool preferWindow, const std::string& title) {
+    std::unique_ptr<GLContext> context;
+    if (preferWindow) context = GLContext::createWindow(title, attributes, frameWidth, frameHeight);
+    if (!context) context = GLContext::createHeadless(attributes, frameWidth, frameHeight);
+    if (!context) {
+        log(LogPriority::Error, "render", "render system: no GL context at all");
+        return false;
+    }
+    GLContext* raw = context.get();
+    install(raw);
+    state().ownedContext = std::move(context);
+    return true;
+}
+
+void RenderSystem::useForApplication(bool preferWindow, const std::string& title, int frameWidth,
+                                     int frameHeight) {
+    Application::setSurfaceHook([=](const GLContextAttrs& attributes) {
+        return installNewContext(attributes, frameWidth, frameHeight, preferWindow, title);
+    });
+}
+
+void RenderSystem::uninstall() {
+    State& s = state();
+    if (!s.context) return;
+    Director* director = Director::getInstance();
+    director->setRenderer(nullptr, nullptr, nullptr);
+    if (GLView* view = director->getOpenGLView()) view->setViewportHook(nullptr);
+    s.renderer.reset();
+    s.context = nullptr;
+    s.ownedContext.reset();
+}
+
+bool RenderSystem::isInstalled() {
+    return state().context != nullptr;
+}
+
+Renderer* RenderSystem::getRenderer() {
+    return state().renderer.get();
+}
+
+GLContext* RenderSystem::getContext() {
+    return state().context;
+}
+
+void RenderSystem::beginFrame() {
+    State& s = state();
+    Director* director = Director::getInstance();
+    GLView* view = director->getOpenGLView();
+    Viewport viewport{0, 0, s.context->getFrameWidth(), s.context->getFrameHeight()};
+    if (view) {
+        const Size& frame = view->getFrameSize();
+        int width = static_cast<int>(frame.width), height = static_cast<int>(frame.height);
+        if (width > 0 && height > 0 &&
+            (width != s.context->getFrameWidth() || height != s.context->getFrameHeight()))
+            s.context->setFrameSize(width, height);
+        viewport = toViewport(view->getViewPortRect());
+        view->setViewportHook([](const Rect& pixels) {
+            if (RenderTargets::depth() > 0)
+                RenderTargets::applyViewport();
+            else
+                glViewport(static_cast<int>(pixels.origin.x), static_cast<int>(pixels.origin.y),
+                           static_cast<int>(pixels.size.width), static_cast<int>(pixels.size.height));
+        });
+    }
+    director->resetMatrixStacks();
+    RenderTarget screen;
+    screen.framebuffer = s.context->getScreenFramebuffer();
+    screen.viewport = viewport;
+    screen.projection = director->getMatrix(MatrixStackType::PROJECTION);
+    RenderTargets::setScreen(screen);
+
+    // The whole frame is cleared, not just the view port.
+    glViewport(0, 0, s.context->getFrameWidth(), s.context->getFrameHeight());
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    RenderTargets::applyViewport();
+    s.renderer->clearDrawStats();
+}
+
+void RenderSystem::endFrame() {
+    State& s = state();
+    s.renderer->render();
+    s.context->swapBuffers();
+}
+
+RefPtr<Image> RenderSystem::readScreen() {
+    GLContext* context = state().context;
+    return context ? context->readScreen() : nullptr;
+}
+
+bool RenderSystem::saveScreenAsPng(const std::string& path) {
+    RefPtr<Image> image = readScreen();
+    return image && image->saveToFile(path, false);
+}
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#pragma once
+// Connects drawing to the frame loop: the GL context, the renderer and the director.
+//
+// Once installed, every frame of the director binds the screen target, clears it to
+// opaque black, lets the visit queue its commands, renders them and shows the frame.
+// The screen target's view port is the GL view's (negative on a cropped axis) and its
+// projection the director's 2D one; "reset the standard view port" of the GL view
+// restores the current render target's own view port (a render texture's while one
+// is drawn, the screen's otherwise). The headless screen follows the view's frame size.
+// GL thread only.
+
+#include <memory>
+#include <string>
+
+#include "engine/platform/application.h"
+#include "engine/render/gl_context.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+class RenderSystem {
+  public:
+    // Uses a context made elsewhere, which must outlive the installation (tests keep
+    // one for the whole process). Makes the renderer and fills the director's slots.
+    static void install(GLContext* context);
+    // Makes a context (a window when asked and a display exists, otherwise headless) of
+    // the frame size, owns it and installs it. False with a log line without any context.
+    static bool installNewContext(const GLContextAttrs& attributes, int frameWidth, int frameHeight,
+                                  bool preferWindow, const std::string& title);
+    // Gives the application's run() a surface hook that calls installNewContext with the
+    // GL view's frame size (or the design size when there is no view yet).
+    static void useForApplication(bool preferWindow, const std::string& title, int frameWidth,
+                                  int frameHeight);
+    // Clears the director's slots and drops the renderer (and an owned context).
+    static void uninstall();
+    static bool isInstalled();
+
+    static Renderer* getRenderer();
+    static GLContext* getContext();
+
+    // The screen's pixels, top row first; null when nothing is installed.
+    static RefPtr<Image> readScreen();
+    // Saves the screen as a PNG (the frame a test just drew).
+    static bool saveScreenAsPng(const std::string& path);
+
+  private:
+    static void beginFrame();
+    static void endFrame();
+};
+
+}  // namespace engine

@@ -1,0 +1,427 @@
+#include "engine/render/renderer.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#include "engine/base/log.h"
+#include "engine/base/ref.h"
+#include "engine/render/gl_program_cache.h"
+#include "engine/render/gl_program_state.h"
+#include "engine/render/gl_state_cache.h"
+#include "engine/render/texture2d.h"
+
+namespace engine {
+
+namespace {
+
+constexpr std::size_t kMaxBatchVertices = 65536;  // 16-bit indices
+
+struct Stored {
+    RenderCommandType type = RenderCommandType::Custom;
+    float globalZ = 0;
+    // Quads and triangles: their vertices in the frame's arena; quads have no stored indices.
+    uint32_t firstVertex = 0;
+    uint32_t vertexCount = 0;
+    uint32_t firstIndex = 0;
+    uint32_t indexCount = 0;
+    Texture2D* texture = nullptr;
+    GLProgramState* state = nullptr;
+    BlendFunc blend;
+    // Groups: the queue; custom commands: the function.
+    int index = 0;
+};
+
+int bucketOf(float z) {
+    return z < 0 ? 0 : (z > 0 ? 2 : 1);
+}
+
+GLuint nameOf(const Texture2D* texture) {
+    return texture ? texture->getName() : 0;
+}
+
+bool sameMaterial(const Stored& a, const Stored& b) {
+    if (nameOf(a.texture) != nameOf(b.texture) || a.blend != b.blend) return false;
+    return a.state == b.state || a.state->drawsLike(*b.state);
+}
+
+void transformInto(Vertex* out, const Vertex* in, std::size_t count, const Mat4& m) {
+    if (m.isIdentity()) {
+        std::memcpy(out, in, count * sizeof(Vertex));
+        return;
+    }
+    const float* a = m.m;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Vec3& p = in[i].position;
+        out[i].position =
+            Vec3(a[0] * p.x + a[4] * p.y + a[8] * p.z + a[12], a[1] * p.x + a[5] * p.y + a[9] * p.z + a[13],
+                 a[2] * p.x + a[6] * p.y + a[10] * p.z + a[14]);
+        out[i].color = in[i].color;
+        out[i].texCoord = in[i].texCoord;
+    }
+}
+
+GLProgramState* defaultState() {
+    return GLProgramState::getOrCreateWithGLProgram(
+        GLProgramCache::getInstance().getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP));
+}
+
+}  // namespace
+
+struct Renderer::Frame {
+    std::vector<Stored> commands;
+    std::vector<std::vector<uint32_t>> queues;
+    std::size_t queueCount = 1;
+    std::vector<Vertex> vertices;
+    std::vector<uint16_t> indices;
+    std::vector<std::function<void()>> customs;
+    std::vector<RefPtr<Ref>> keepAlive;  // textures and program states until executed
+    Ref* lastKeptTexture = nullptr;
+    Ref* lastKeptState = nullptr;
+
+    Frame() : queues(1) {}
+
+    void clear() {
+        commands.clear();
+        for (std::size_t i = 0; i < queueCount && i < queues.size(); ++i)
+            queues[i].clear();
+        queueCount = 1;
+        vertices.clear();
+        indices.clear();
+        customs.clear();
+        keepAlive.clear();
+        lastKeptTexture = lastKeptState = nullptr;
+    }
+
+    int newQueue() {
+        if (queueCount == queues.size()) queues.emplace_back();
+        queues[queueCount].clear();
+        return static_cast<int>(queueCount++);
+    }
+
+    void add(int queue, const Stored& command) {
+        queues[static_cast<std::size_t>(queue)].push_back(static_cast<uint32_t>(commands.size()));
+        commands.push_back(command);
+    }
+
+    void keep(Texture2D* texture, GLProgramState* state) {
+        if (texture && texture != lastKeptTexture) {
+            keepAlive.emplace_back(texture);
+            lastKeptTexture = texture;
+        }
+        if (state != lastKeptState) {
+            keepAlive.emplace_back(state);
+            lastKeptState = state;
+        }
+    }
+
+    std::size_t size() const { return commands.size(); }
+};
+
+Renderer::Renderer() : _pending(std::make_unique<Frame>()), _spare(std::make_unique<Frame>()) {}
+
+Renderer::~Renderer() {
+    if (_vertexBuffer) glDeleteBuffers(1, &_vertexBuffer);
+    if (_indexBuffer) glDeleteBuffers(1, &_indexBuffer);
+}
+
+int Renderer::getGroupDepth() const {
+    return static_cast<int>(_groupStack.size());
+}
+
+void Renderer::addCommand(const QuadCommand& command) {
+    if (!command.quads || command.quadCount == 0) return;
+    Frame& f = *_pending;
+    Stored s;
+    s.type = RenderCommandType::Quad;
+    s.globalZ = command.globalZ;
+    s.firstVertex = static_cast<uint32_t>(f.vertices.size());
+    s.vertexCount = static_cast<uint32_t>(command.quadCount * 4);
+    s.texture = command.texture;
+    s.state = command.programState ? command.programState : defaultState();
+    s.blend = command.blend;
+    f.vertices.resize(f.vertices.size() + s.vertexCount);
+    transformInto(&f.vertices[s.firstVertex], &command.quads->tl, s.vertexCount, command.modelView);
+    f.keep(s.texture, s.state);
+    f.add(_groupStack.empty() ? 0 : _groupStack.back().first, s);
+}
+
+void Renderer::addCommand(const TrianglesCommand& command) {
+    const Triangles& t = command.triangles;
+    if (!t.vertices || !t.indices || t.vertexCount == 0 || t.indexCount == 0) return;
+    if (t.vertexCount > kMaxBatchVertices) {
+        log(LogPriority::Error, "render", "renderer: %zu vertices in one triangles command; the limit is %zu",
+            t.vertexCount, kMaxBatchVertices);
+        return;
+    }
+    Frame& f = *_pending;
+    Stored s;
+    s.type = RenderCommandType::Triangles;
+    s.globalZ = command.globalZ;
+    s.firstVertex = static_cast<uint32_t>(f.vertices.size());
+    s.vertexCount = static_cast<uint32_t>(t.vertexCount);
+    s.firstIndex = static_cast<uint32_t>(f.indices.size());
+    s.indexCount = static_cast<uint32_t>(t.indexCount);
+    s.texture = command.texture;
+    s.state = command.programState ? command.programState : defaultState();
+    s.blend = command.blend;
+    f.vertices.resize(f.vertices.size() + s.vertexCount);
+    transformInto(&f.vertices[s.firstVertex], t.vertices, s.vertexCount, command.modelView);
+    f.indices.insert(f.indices.end(), t.indices, t.indices + t.indexCount);
+    f.keep(s.texture, s.state);
+    f.add(_groupStack.empty() ? 0 : _groupStack.back().first, s);
+}
+
+void Renderer::addCommand(const CustomCommand& command) {
+    Frame& f = *_pending;
+    Stored s;
+    s.type = RenderCommandType::Custom;
+    s.globalZ = command.globalZ;
+    s.index = static_cast<int>(f.customs.size());
+    f.customs.push_back(command.func);
+    f.add(_groupStack.empty() ? 0 : _groupStack.back().first, s);
+}
+
+void Renderer::pushGroup(float globalZ) {
+    Frame& f = *_pending;
+    int queue = f.newQueue();
+    Stored s;
+    s.type = RenderCommandType::Group;
+    s.globalZ = globalZ;
+    s.index = queue;
+    f.add(_groupStack.empty() ? 0 : _groupStack.back().first, s);
+    _groupStack.emplace_back(queue, globalZ);
+}
+
+void Renderer::popGroup() {
+    if (_groupStack.empty()) {
+        log(LogPriority::Warn, "render", "renderer: popGroup without an open group");
+        return;
+    }
+    _groupStack.pop_back();
+}
+
+std::size_t Renderer::getQueuedCommandCount() const {
+    return _pending->size();
+}
+
+void Renderer::discardQueued() {
+    _pending->clear();
+    int parent = 0;
+    for (auto& [queue, z] : _groupStack) {
+        int q = _pending->newQueue();
+        Stored s;
+        s.type = RenderCommandType::Group;
+        s.globalZ = z;
+        s.index = q;
+        _pending->add(parent, s);
+        queue = q;
+        parent = q;
+    }
+}
+
+void Renderer::takePendingInto(Frame& target) {
+    target.clear();
+    std::swap(target, *_pending);
+    // Open groups continue in the new queues: the commands still to come (their content,
+    // their end) run inside a group at the same place in the next execution.
+    discardQueued();
+}
+
+void Renderer::flush() {
+    if (_pending->size() == 0) return;
+    std::unique_ptr<Frame> run;
+    if (_executingDepth == 0 && _spare) {
+        run = std::move(_spare);
+    } else {
+        run = std::make_unique<Frame>();
+    }
+    takePendingInto(*run);
+    ++_executingDepth;
+    execute(*run);
+    --_executingDepth;
+    run->clear();
+    if (!_spare) _spare = std::move(run);
+}
+
+void Renderer::render() {
+    if (!_groupStack.empty()) {
+        log(LogPriority::Warn, "render", "renderer: %zu groups left open at the end of the frame",
+            _groupStack.size());
+        _groupStack.clear();
+    }
+    // Commands added by custom commands run too, but a command that keeps adding itself
+    // cannot hold the frame forever.
+    for (int round = 0; round < 8 && _pending->size() > 0; ++round)
+        flush();
+    if (_pending->size() > 0) {
+        log(LogPriority::Warn, "render", "renderer: commands kept adding commands; %zu dropped",
+            _pending->size());
+        discardQueued();
+    }
+}
+
+void Renderer::clearDrawStats() {
+    _drawnBatches = 0;
+    _drawnVertices = 0;
+}
+
+void Renderer::startRecording() {
+    _recorded.clear();
+    _recording = true;
+}
+
+void Renderer::stopRecording() {
+    _recording = false;
+}
+
+void Renderer::execute(Frame& frame) {
+    executeQueue(frame, 0, 0);
+}
+
+void Renderer::executeQueue(Frame& frame, int queueIndex, int depth) {
+    std::vector<uint32_t>& queue = frame.queues[static_cast<std::size_t>(queueIndex)];
+    bool allZero =
+        std::all_of(queue.begin(), queue.end(), [&](uint32_t i) { return frame.commands[i].globalZ == 0; });
+    if (!allZero) {
+        std::stable_sort(queue.begin(), queue.end(), [&](uint32_t a, uint32_t b) {
+            float za = frame.commands[a].globalZ, zb = frame.commands[b].globalZ;
+            int ba = bucketOf(za), bb = bucketOf(zb);
+            if (ba != bb) return ba < bb;
+            return ba != 1 && za < zb;
+        });
+    }
+    std::vector<uint32_t> run;
+    auto drawRun = [&] {
+        if (run.empty()) return;
+        _batchCommands.swap(run);
+        drawPending(frame, depth);
+        _batchCommands.swap(run);
+        run.clear();
+    };
+    for (uint32_t id : queue) {
+        const Stored& c = frame.commands[id];
+        if (c.type == RenderCommandType::Quad || c.type == RenderCommandType::Triangles) {
+            run.push_back(id);
+            continue;
+        }
+        drawRun();
+        if (_recording) {
+            RecordedCommand r;
+            r.kind = c.type;
+            r.globalZ = c.globalZ;
+            r.groupDepth = depth;
+            _recorded.push_back(r);
+        }
+        if (c.type == RenderCommandType::Group) {
+            executeQueue(frame, c.index, depth + 1);
+        } else if (frame.customs[static_cast<std::size_t>(c.index)]) {
+            frame.customs[static_cast<std::size_t>(c.index)]();
+        }
+    }
+    drawRun();
+}
+
+void Renderer::ensureBuffers() {
+    if (!_vertexBuffer) glGenBuffers(1, &_vertexBuffer);
+    if (!_indexBuffer) glGenBuffers(1, &_indexBuffer);
+}
+
+void Renderer::drawPending(Frame& frame, int depth) {
+    std::vector<Batch>& batches = _batches;
+    batches.clear();
+    _stageVertices.clear();
+    _stageIndices.clear();
+    _commandBatch.assign(_batchCommands.size(), 0);
+
+    auto openBatch = [&](uint32_t commandSlot) {
+        batches.push_back({commandSlot, static_cast<uint32_t>(_stageVertices.size()), 0,
+                           static_cast<uint32_t>(_stageIndices.size()), 0});
+    };
+    for (uint32_t slot = 0; slot < _batchCommands.size(); ++slot) {
+        const Stored& c = frame.commands[_batchCommands[slot]];
+        bool joins =
+            !batches.empty() && sameMaterial(frame.commands[_batchCommands[batches.back().firstCommand]], c);
+        if (!joins) openBatch(slot);
+        _commandBatch[slot] = static_cast<uint32_t>(batches.size() - 1);
+        const Vertex* source = &frame.vertices[c.firstVertex];
+        if (c.type == RenderCommandType::Quad) {
+            // Quads may be split between batches, four vertices at a time.
+            for (uint32_t v = 0; v < c.vertexCount; v += 4) {
+                if (batches.back().vertexCount + 4 > kMaxBatchVertices) openBatch(slot);
+                Batch& b = batches.back();
+                auto base = static_cast<uint16_t>(b.vertexCount);
+                _stageVertices.insert(_stageVertices.end(), source + v, source + v + 4);
+                const uint16_t strip[6] = {base,
+                                           static_cast<uint16_t>(base + 1),
+                                           static_cast<uint16_t>(base + 2),
+                                           static_cast<uint16_t>(base + 3),
+                                           static_cast<uint16_t>(base + 2),
+                                           static_cast<uint16_t>(base + 1)};
+                _stageIndices.insert(_stageIndices.end(), strip, strip + 6);
+                b.vertexCount += 4;
+                b.indexCount += 6;
+            }
+        } else {
+            if (batches.back().vertexCount + c.vertexCount > kMaxBatchVertices) openBatch(slot);
+            Batch& b = batches.back();
+            auto base = static_cast<uint16_t>(b.vertexCount);
+            _stageVertices.insert(_stageVertices.end(), source, source + c.vertexCount);
+            for (uint32_t i = 0; i < c.indexCount; ++i)
+                _stageIndices.push_back(static_cast<uint16_t>(base + frame.indices[c.firstIndex + i]));
+            b.vertexCount += c.vertexCount;
+            b.indexCount += c.indexCount;
+        }
+    }
+
+    ensureBuffers();
+    glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_stageVertices.size() * sizeof(Vertex)),
+                 _stageVertices.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_stageIndices.size() * sizeof(uint16_t)),
+                 _stageIndices.data(), GL_STREAM_DRAW);
+    glDisable(GL_DEPTH_TEST);
+    gl::enableVertexAttribs(gl::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
+
+    std::size_t firstDrawCall = _drawnBatches;
+    for (const Batch& b : batches) {
+        const Stored& c = frame.commands[_batchCommands[b.firstCommand]];
+        c.state->apply(Mat4());
+        gl::bindTexture2D(0, nameOf(c.texture));
+        gl::blendFunc(c.blend.src, c.blend.dst);
+        auto offset = static_cast<std::size_t>(b.vertexStart) * sizeof(Vertex);
+        glVertexAttribPointer(gl::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(offset + offsetof(Vertex, position)));
+        glVertexAttribPointer(gl::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(offset + offsetof(Vertex, color)));
+        glVertexAttribPointer(gl::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(offset + offsetof(Vertex, texCoord)));
+        glDrawElements(
+            GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_SHORT,
+            reinterpret_cast<const void*>(static_cast<std::size_t>(b.indexStart) * sizeof(uint16_t)));
+        ++_drawnBatches;
+        _drawnVertices += b.vertexCount;
+    }
+    // Custom commands draw from client memory; leave no buffer bound under them.
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+
+    if (_recording) {
+        for (uint32_t slot = 0; slot < _batchCommands.size(); ++slot) {
+            const Stored& c = frame.commands[_batchCommands[slot]];
+            RecordedCommand r;
+            r.kind = c.type;
+            r.globalZ = c.globalZ;
+            r.texture = nameOf(c.texture);
+            r.program = c.state->getGLProgram();
+            r.blend = c.blend;
+            r.vertexCount = c.vertexCount;
+            r.drawCall = static_cast<long>(firstDrawCall + _commandBatch[slot]);
+            r.groupDepth = depth;
+            _recorded.push_back(r);
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+#pragma once
+// A textured triangle mesh: plain (vertices on the slot's bone), weighted (vertices
+// shared among bones), or linked (taking a parent mesh's vertices and triangles with
+// a picture of its own).
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/skeleton/vertex_attachment.h"
+
+namespace engine {
+
+class Atlas;
+struct AtlasRegion;
+
+class MeshAttachment : public VertexAttachment {
+  public:
+    explicit MeshAttachment(std::string name) : VertexAttachment(std::move(name)) {}
+    AttachmentType type() const override;
+
+    std::string path;
+    Color4F color;
+    // Per vertex u, v inside the region (0..1, v down).
+    std::vector<float> regionUVs;
+    std::vector<unsigned short> triangles;
+    int hullLength = 0;  // floats of the outline's vertices, first in the list
+    std::vector<int> edges;
+    float width = 0, height = 0;
+
+    void setRegion(std::shared_ptr<Atlas> atlas, const AtlasRegion* region);
+    const AtlasRegion* region() const { return _region; }
+    const std::shared_ptr<Atlas>& atlas() const { return _atlas; }
+    // The region's values, 0 without a region.
+    float regionU() const;
+    float regionV() const;
+    float regionU2() const;
+    float regionV2() const;
+    bool regionRotate() const;
+    float regionWidth() const;
+    float regionHeight() const;
+    float regionOffsetX() const;
+    float regionOffsetY() const;
+    float regionOriginalWidth() const;
+    float regionOriginalHeight() const;
+
+    // Page texture coordinates of every vertex: u, v at out[0], out[stride], ...
+    void computeUVs(float* out, int stride = 2) const;
+
+    // Linked mesh: takes the parent's bones, vertices, uvs, triangles, hull and edges.
+    // The parent must outlive this mesh (both belong to the skeleton data).
+    void setParentMesh(const MeshAttachment* parent);
+    const MeshAttachment* parentMesh() const { return _parent; }
+    // Linked: deform keys of the parent move this mesh too.
+    bool inheritDeform = false;
+    bool takesDeformOf(const VertexAttachment* source) const override {
+        return source == this || (inheritDeform && _parent && source == _parent);
+    }
+
+  private:
+    std::shared_ptr<Atlas> _atlas;
+    const AtlasRegion* _region = nullptr;
+    const MeshAttachment* _parent = nullptr;
+};
+
+}  // namespace engine

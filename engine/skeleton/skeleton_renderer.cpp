@@ -1,0 +1,200 @@
+#include "engine/skeleton/skeleton_renderer.h"
+
+#include <algorithm>
+
+#include "engine/base/log.h"
+#include "engine/render/render_command.h"
+#include "engine/render/renderer.h"
+#include "engine/skeleton/atlas.h"
+#include "engine/skeleton/mesh_attachment.h"
+#include "engine/skeleton/region_attachment.h"
+#include "engine/skeleton/skeleton_json.h"
+#include "engine/skeleton/skeleton_texture_glue.h"
+
+namespace engine {
+namespace {
+const char* const kTag = "skeleton";
+const uint16_t kQuadIndices[6] = {0, 1, 2, 2, 3, 0};
+}  // namespace
+
+SkeletonRenderer::SkeletonRenderer() = default;
+SkeletonRenderer::~SkeletonRenderer() = default;
+
+SkeletonRenderer* SkeletonRenderer::createWithData(SkeletonData* data) {
+    auto* node = new SkeletonRenderer();
+    if (!node->initWithData(data, false)) {
+        delete node;
+        return nullptr;
+    }
+    node->autorelease();
+    return node;
+}
+
+SkeletonRenderer* SkeletonRenderer::createWithFile(const std::string& jsonPath, const std::string& atlasPath,
+                                                   float scale) {
+    std::string error;
+    auto atlas = Atlas::createFromFile(atlasPath, skeletonTextureLoader(), &error);
+    if (!atlas) {
+        log(LogPriority::Error, kTag, "cannot read skeleton atlas: %s", error.c_str());
+        return nullptr;
+    }
+    return createWithFile(jsonPath, std::move(atlas), scale);
+}
+
+SkeletonRenderer* SkeletonRenderer::createWithFile(const std::string& jsonPath, std::shared_ptr<Atlas> atlas,
+                                                   float scale) {
+    auto* node = new SkeletonRenderer();
+    if (!node->initWithFile(jsonPath, std::move(atlas), scale)) {
+        delete node;
+        return nullptr;
+    }
+    node->autorelease();
+    return node;
+}
+
+bool SkeletonRenderer::initWithData(SkeletonData* data, bool owns) {
+    if (!data || !Node::init()) return false;
+    _data = data;
+    _ownsData = owns;
+    _skeleton = std::make_unique<Skeleton>(data);
+    setCascadeColorEnabled(true);
+    setCascadeOpacityEnabled(true);
+    return true;
+}
+
+bool SkeletonRenderer::initWithFile(const std::string& jsonPath, std::shared_ptr<Atlas> atlas, float scale) {
+    if (!atlas) return false;
+    SkeletonJson reader(atlas);
+    reader.scale = scale;
+    RefPtr<SkeletonData> data = reader.readSkeletonDataFile(jsonPath);
+    if (!data) {
+        log(LogPriority::Error, kTag, "cannot read skeleton: %s", reader.error().c_str());
+        return false;
+    }
+    _ownAtlas = std::move(atlas);
+    return initWithData(data.get(), true);
+}
+
+void SkeletonRenderer::updateWorldTransform() {
+    _skeleton->updateWorldTransform();
+}
+void SkeletonRenderer::setToSetupPose() {
+    _skeleton->setToSetupPose();
+}
+void SkeletonRenderer::setBonesToSetupPose() {
+    _skeleton->setBonesToSetupPose();
+}
+void SkeletonRenderer::setSlotsToSetupPose() {
+    _skeleton->setSlotsToSetupPose();
+}
+Bone* SkeletonRenderer::findBone(const std::string& name) const {
+    return _skeleton->findBone(name);
+}
+Slot* SkeletonRenderer::findSlot(const std::string& name) const {
+    return _skeleton->findSlot(name);
+}
+bool SkeletonRenderer::setSkin(const std::string& name) {
+    return _skeleton->setSkin(name);
+}
+
+Attachment* SkeletonRenderer::getAttachment(const std::string& slotName,
+                                            const std::string& attachmentName) const {
+    return _skeleton->getAttachment(slotName, attachmentName);
+}
+
+bool SkeletonRenderer::setAttachment(const std::string& slotName, const std::string& attachmentName) {
+    return _skeleton->setAttachment(slotName, attachmentName);
+}
+
+BlendFunc SkeletonRenderer::blendFunc(SlotBlendMode mode, bool premultipliedAlpha) {
+    switch (mode) {
+        case SlotBlendMode::Additive:
+            return premultipliedAlpha ? BlendFunc{GL_ONE, GL_ONE} : BlendFunc::ADDITIVE;
+        case SlotBlendMode::Multiply:
+            return {GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA};
+        case SlotBlendMode::Screen:
+            return {GL_ONE, GL_ONE_MINUS_SRC_COLOR};
+        case SlotBlendMode::Normal:
+            break;
+    }
+    return premultipliedAlpha ? BlendFunc::ALPHA_PREMULTIPLIED : BlendFunc::ALPHA_NON_PREMULTIPLIED;
+}
+
+void SkeletonRenderer::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
+    if (!renderer) return;
+    const Color3B& nodeColor = getDisplayedColor();
+    const float nodeAlpha = getDisplayedOpacity() / 255.0f;
+    const Color4F& skeletonColor = _skeleton->color;
+    for (Slot* slot : _skeleton->drawOrder()) {
+        Attachment* attachment = slot->attachment();
+        if (!attachment) continue;
+        const AtlasRegion* region = nullptr;
+        const Color4F* attachmentColor = nullptr;
+        std::size_t vertexCount = 0;
+        const uint16_t* indices = nullptr;
+        std::size_t indexCount = 0;
+        if (attachment->type() == AttachmentType::Region) {
+            auto* picture = static_cast<RegionAttachment*>(attachment);
+            region = picture->region();
+            attachmentColor = &picture->color;
+            vertexCount = 4;
+            _positions.resize(8);
+            _uvs.resize(8);
+            picture->computeWorldVertices(slot->bone(), _positions.data());
+            picture->computeUVs(_uvs.data());
+            indices = kQuadIndices;
+            indexCount = 6;
+        } else if (attachment->isMesh()) {
+            auto* mesh = static_cast<MeshAttachment*>(attachment);
+            region = mesh->region();
+            attachmentColor = &mesh->color;
+            vertexCount = static_cast<std::size_t>(mesh->vertexCount());
+            _positions.resize(vertexCount * 2);
+            _uvs.resize(vertexCount * 2);
+            mesh->computeWorldVertices(*slot, _positions.data());
+            mesh->computeUVs(_uvs.data());
+            indices = mesh->triangles.data();
+            indexCount = mesh->triangles.size();
+        } else {
+            continue;  // bounding boxes are never drawn
+        }
+        if (!region || !region->page || vertexCount == 0 || indexCount == 0) continue;
+        Texture2D* texture = region->page->texture();
+        if (!texture) continue;
+
+        const Color4F& slotColor = slot->color;
+        float a = nodeAlpha * skeletonColor.a * slotColor.a * attachmentColor->a;
+        if (a <= 0) continue;
+        float r = nodeColor.r / 255.0f * skeletonColor.r * slotColor.r * attachmentColor->r;
+        float g = nodeColor.g / 255.0f * skeletonColor.g * slotColor.g * attachmentColor->g;
+        float b = nodeColor.b / 255.0f * skeletonColor.b * slotColor.b * attachmentColor->b;
+        const bool premultiplied = region->page->premultipliedAlpha;
+        if (premultiplied) r *= a, g *= a, b *= a;
+        Color4B color(Color4F(std::min(r, 1.0f), std::min(g, 1.0f), std::min(b, 1.0f), std::min(a, 1.0f)));
+
+        _vertices.resize(vertexCount);
+        for (std::size_t i = 0; i < vertexCount; ++i) {
+            Vertex& v = _vertices[i];
+            v.position = Vec3(_positions[i * 2], _positions[i * 2 + 1], 0);
+            v.color = color;
+            v.texCoord = {_uvs[i * 2], _uvs[i * 2 + 1]};
+        }
+        TrianglesCommand command;
+        command.globalZ = getGlobalZOrder();
+        command.texture = texture;
+        command.blend = blendFunc(slot->data().blendMode, premultiplied);
+        command.triangles = {_vertices.data(), vertexCount, indices, indexCount};
+        command.modelView = transform;
+        renderer->addCommand(command);
+    }
+}
+
+Rect SkeletonRenderer::getBoundingBox() const {
+    float minX, minY, maxX, maxY;
+    const Vec2& position = getPosition();
+    if (!_skeleton->getBounds(&minX, &minY, &maxX, &maxY)) return Rect(position, Size());
+    float sx = getScaleX(), sy = getScaleY();
+    return Rect(position.x + minX * sx, position.y + minY * sy, (maxX - minX) * sx, (maxY - minY) * sy);
+}
+
+}  // namespace engine
