@@ -1,0 +1,280 @@
+#include "toolkit/nodes/zx_layer.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+
+#include "engine/math/mat4.h"
+#include "engine/platform/gl_view.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/director.h"
+
+namespace {
+
+// Starting bounds of the content rectangle; a bound still at its start means "none found".
+constexpr float kNoEdge = 99999;
+
+}  // namespace
+
+ZXLayer::ZXLayer() : ZXBase(this) {}
+
+ZXLayer::~ZXLayer() = default;
+
+ZXLayer* ZXLayer::create() {
+    auto* layer = new ZXLayer();
+    if (!layer->init()) {
+        layer->release();
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool ZXLayer::init() {
+    if (!engine::Layer::init()) return false;
+    setCascadeOpacityEnabled(true);
+    setCascadeColorEnabled(true);
+    return true;
+}
+
+// ---- clipping
+
+void ZXLayer::setClipArea(const engine::Rect& rect, bool inParentSpace) {
+    _clipRect = rect;
+    _clipInParentSpace = inParentSpace;
+    _clipEnabled = true;
+}
+
+// ---- protected node
+
+engine::Node* ZXLayer::getProtectedNode() {
+    if (!_protectedNode) {
+        _protectedNode = engine::Node::create();
+        _protectedNode->setCascadeColorEnabled(true);
+        _protectedNode->setCascadeOpacityEnabled(true);
+        _protectedNode->setCameraMask(getCameraMask());
+        if (isRunning()) {
+            _protectedNode->onEnter();
+            _protectedNode->onEnterTransitionDidFinish();
+        }
+        _protectedNode->updateDisplayedOpacity(getDisplayedOpacity());
+        _protectedNode->updateDisplayedColor(getDisplayedColor());
+    }
+    return _protectedNode.get();
+}
+
+// ---- rectangles
+
+engine::Rect ZXLayer::getSelfRectInNode() {
+    return engine::Rect(0, 0, _contentSize.width, _contentSize.height);
+}
+
+engine::Rect ZXLayer::getSelfRectInWorld() {
+    return engine::transformRect(getSelfRectInNode(), getNodeToWorldTransform());
+}
+
+engine::Rect ZXLayer::getContentRectInWorld() {
+    if (!_children.empty()) {
+        float minX = kNoEdge, minY = kNoEdge, maxX = -kNoEdge, maxY = -kNoEdge;
+        initContentRectInWorldEdge(&minX, &minY, &maxX, &maxY);
+        for (engine::Node* child : _children) {
+            ZXBase* base = convertToZXBase(child);
+            if (!base) continue;
+            engine::Rect r = base->getContentRectInWorld();
+            minX = std::min(minX, r.getMinX());
+            minY = std::min(minY, r.getMinY());
+            maxX = std::max(maxX, r.getMaxX());
+            maxY = std::max(maxY, r.getMaxY());
+        }
+        if (minX != kNoEdge) return engine::Rect(minX, minY, maxX - minX, maxY - minY);
+    }
+    return getSelfRectInWorld();
+}
+
+engine::Rect ZXLayer::getContentRectInNode() {
+    return engine::transformRect(getContentRectInWorld(), getWorldToNodeTransform());
+}
+
+engine::Size ZXLayer::getContentScaleSize() {
+    return getContentRectInWorld().size;
+}
+
+// ---- pictures
+
+void ZXLayer::loadSpriteTexture(bool async) {
+    setVisible(true);
+    for (engine::Node* child : engine::RefVector<engine::Node>(_children)) {
+        if (ZXBase* base = convertToZXBase(child)) base->loadSpriteTexture(async);
+    }
+}
+
+void ZXLayer::unloadSpriteTexture() {
+    setVisible(false);
+    for (engine::Node* child : engine::RefVector<engine::Node>(_children)) {
+        if (ZXBase* base = convertToZXBase(child)) base->unloadSpriteTexture();
+    }
+}
+
+void ZXLayer::loadSpriteTextureAddSuffix(const std::string& suffix, const std::string& file, bool async) {
+    for (engine::Node* child : engine::RefVector<engine::Node>(_children)) {
+        if (ZXBase* base = convertToZXBase(child)) base->loadSpriteTextureAddSuffix(suffix, file, async);
+    }
+}
+
+void ZXLayer::loadSpriteTextureRemoveSuffix(const std::string& suffix, bool async) {
+    for (engine::Node* child : engine::RefVector<engine::Node>(_children)) {
+        if (ZXBase* base = convertToZXBase(child)) base->loadSpriteTextureRemoveSuffix(suffix, async);
+    }
+}
+
+ZXBase* ZXLayer::clone(bool copyTouch, bool cloneOtherChildren) {
+    ZXLayer* copy = ZXLayer::create();
+    if (!copy) return nullptr;
+    copy->setContentSize(getContentSize());
+    copy->setIgnoreAnchorPointForPosition(isIgnoreAnchorPointForPosition());
+    copyProperties(this, copy, copyTouch);
+    if (_protectedNode)
+        cloneSubNodes(_protectedNode, copy->getProtectedNode(), copyTouch, cloneOtherChildren);
+    cloneSubNodes(this, copy, copyTouch, cloneOtherChildren);
+    return copy;
+}
+
+// ---- lifecycle, forwarded to the protected node after the engine's own handling
+
+void ZXLayer::onEnter() {
+    doOnEnter();
+    engine::Layer::onEnter();
+    if (_protectedNode) _protectedNode->onEnter();
+}
+
+void ZXLayer::onExit() {
+    doOnExit();
+    engine::Layer::onExit();
+    if (_protectedNode) _protectedNode->onExit();
+}
+
+void ZXLayer::onEnterTransitionDidFinish() {
+    engine::Layer::onEnterTransitionDidFinish();
+    if (_protectedNode) _protectedNode->onEnterTransitionDidFinish();
+}
+
+void ZXLayer::onExitTransitionDidStart() {
+    engine::Layer::onExitTransitionDidStart();
+    if (_protectedNode) _protectedNode->onExitTransitionDidStart();
+}
+
+void ZXLayer::cleanup() {
+    engine::Layer::cleanup();
+    if (_protectedNode) _protectedNode->cleanup();
+}
+
+void ZXLayer::updateDisplayedOpacity(uint8_t parentOpacity) {
+    engine::Layer::updateDisplayedOpacity(parentOpacity);
+    if (_protectedNode) _protectedNode->updateDisplayedOpacity(_displayedOpacity);
+}
+
+void ZXLayer::updateDisplayedColor(const engine::Color3B& parentColor) {
+    engine::Layer::updateDisplayedColor(parentColor);
+    if (_protectedNode) _protectedNode->updateDisplayedColor(_displayedColor);
+}
+
+void ZXLayer::setCascadeOpacityEnabled(bool enabled) {
+    engine::Layer::setCascadeOpacityEnabled(enabled);
+    if (!enabled && _protectedNode) _protectedNode->updateDisplayedOpacity(255);
+}
+
+void ZXLayer::setCascadeColorEnabled(bool enabled) {
+    engine::Layer::setCascadeColorEnabled(enabled);
+    if (!enabled && _protectedNode) _protectedNode->updateDisplayedColor(engine::Color3B::WHITE);
+}
+
+void ZXLayer::setCameraMask(unsigned short mask, bool applyChildren) {
+    engine::Layer::setCameraMask(mask, applyChildren);
+    if (_protectedNode) _protectedNode->setCameraMask(mask, applyChildren);
+}
+
+// ---- drawing
+
+void ZXLayer::visit(engine::Renderer* renderer, const engine::Mat4& parentTransform, uint32_t parentFlags) {
+    if (!_clipEnabled || !renderer) {
+        visitContent(renderer, parentTransform, parentFlags);
+        return;
+    }
+    // The commands hold the layer, so it outlives the frame that draws it.
+    engine::RefPtr<ZXLayer> self(this);
+    renderer->addCommand(engine::CustomCommand{_globalZOrder, [self] { self->onBeforeVisitScissor(); }});
+    visitContent(renderer, parentTransform, parentFlags);
+    renderer->addCommand(engine::CustomCommand{_globalZOrder, [self] { self->onAfterVisitScissor(); }});
+}
+
+namespace {
+
+void setScissor(const engine::Rect& box) {
+    glScissor(static_cast<GLint>(box.origin.x), static_cast<GLint>(box.origin.y),
+              static_cast<GLsizei>(box.size.width), static_cast<GLsizei>(box.size.height));
+}
+
+}  // namespace
+
+void ZXLayer::onBeforeVisitScissor() {
+    _outerScissorOn = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    if (_outerScissorOn) {
+        GLint box[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_SCISSOR_BOX, box);
+        _outerScissorBox = engine::Rect(static_cast<float>(box[0]), static_cast<float>(box[1]),
+                                        static_cast<float>(box[2]), static_cast<float>(box[3]));
+    }
+    glEnable(GL_SCISSOR_TEST);
+
+    engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+    float scaleX = view ? view->getScaleX() : 1, scaleY = view ? view->getScaleY() : 1;
+    engine::Vec2 origin = view ? view->getViewPortRect().origin : engine::Vec2();
+
+    engine::Mat4 toWorld = getNodeToWorldTransform();
+    if (_clipInParentSpace) toWorld = _parent ? _parent->getNodeToWorldTransform() : engine::Mat4();
+    engine::Rect world = engine::transformRect(_clipRect, toWorld);
+    _screenScissorBox = engine::Rect(world.origin.x * scaleX + origin.x, world.origin.y * scaleY + origin.y,
+                                     world.size.width * scaleX, world.size.height * scaleY);
+    if (_outerScissorOn) {
+        const engine::Rect& a = _screenScissorBox;
+        const engine::Rect& b = _outerScissorBox;
+        float minX = std::max(a.getMinX(), b.getMinX()), minY = std::max(a.getMinY(), b.getMinY());
+        float maxX = std::min(a.getMaxX(), b.getMaxX()), maxY = std::min(a.getMaxY(), b.getMaxY());
+        // Boxes that do not overlap leave nothing to draw.
+        _screenScissorBox = (minX < maxX && minY < maxY) ? engine::Rect(minX, minY, maxX - minX, maxY - minY)
+                                                         : engine::Rect();
+    }
+    setScissor(_screenScissorBox);
+}
+
+void ZXLayer::onAfterVisitScissor() {
+    // The hook restores the current render target's own view port (a render texture's too).
+    if (engine::GLView* view = engine::Director::getInstance()->getOpenGLView())
+        view->resetStandardViewport();
+    if (_outerScissorOn) {
+        setScissor(_outerScissorBox);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+}
+
+void ZXLayer::visitContent(engine::Renderer* renderer, const engine::Mat4& parentTransform,
+                           uint32_t parentFlags) {
+    if (!_protectedNode) {
+        engine::Layer::visit(renderer, parentTransform, parentFlags);
+        return;
+    }
+    if (!_visible || !isVisitableByVisitingCamera()) return;
+    uint32_t flags = processParentFlags(parentTransform, parentFlags);
+    engine::Director* director = engine::Director::getInstance();
+    director->pushMatrix(engine::MatrixStackType::MODELVIEW);
+    director->loadMatrix(engine::MatrixStackType::MODELVIEW, _modelViewTransform);
+    std::size_t i = 0;
+    for (; i < _children.size() && _children[i]->getLocalZOrder() < 0; ++i)
+        _children[i]->visit(renderer, _modelViewTransform, flags);
+    draw(renderer, _modelViewTransform, flags);
+    _protectedNode->visit(renderer, _modelViewTransform, flags);
+    for (; i < _children.size(); ++i)
+        _children[i]->visit(renderer, _modelViewTransform, flags);
+    director->popMatrix(engine::MatrixStackType::MODELVIEW);
+}
