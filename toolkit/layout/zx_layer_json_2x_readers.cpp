@@ -1,0 +1,125 @@
+// The readers of each node kind of the 2.x format.
+
+#include "engine/base/log.h"
+#include "engine/render/nine_slice_sprite.h"
+#include "engine/render/sprite.h"
+#include "engine/scene/color_layer.h"
+#include "engine/scene/gradient_layer.h"
+#include "toolkit/layout/layout_values.h"
+#include "toolkit/layout/zx_layer_json_2x.h"
+#include "toolkit/nodes/zx_sprite.h"
+#include "toolkit/nodes/zx_sprite_image_view.h"
+
+namespace lv = layout_values;
+
+namespace {
+
+constexpr const char* kLogTag = "ZXUtils";
+
+engine::Rect capInsetsOf(const engine::JsonItem* object) {
+    return engine::Rect(lv::getFloat(object, "Scale9OriginX", 0), lv::getFloat(object, "Scale9OriginY", 0),
+                        lv::getFloat(object, "Scale9Width", 0), lv::getFloat(object, "Scale9Height", 0));
+}
+
+// A background over the layer's whole size, centred, in its protected node.
+void addBackground(ZXLayer* layer, engine::Node* background) {
+    const engine::Size& size = layer->getContentSize();
+    background->setIgnoreAnchorPointForPosition(false);
+    background->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    background->setPosition(size.width / 2, size.height / 2);
+    layer->getProtectedNode()->addChild(background, 0, ZXLayerJson2x::kBackgroundTag);
+}
+
+}  // namespace
+
+engine::Node* ZXLayerJson2x::readJsonNodeOptionsLayer(const engine::JsonItem* object, engine::Node* node) {
+    bool hasSize = false;
+    engine::Size size = parseJsonSize(object, &hasSize);
+    if (hasSize) node->setContentSize(size);
+    auto* layer = dynamic_cast<ZXLayer*>(node);
+    if (!layer) return node;
+    size = layer->getContentSize();
+    if (lv::getBool(object, "ClipAble", false))
+        layer->setClipArea(engine::Rect(0, 0, size.width, size.height));
+
+    int combo = lv::getInt(object, "ComboBoxIndex", 0);
+    auto alpha = static_cast<uint8_t>(lv::getInt(object, "BackColorAlpha", 255));
+    if (combo == 1) {
+        engine::Color4B color(parseJsonColor(object, "SingleColor"), alpha);
+        addBackground(layer, engine::ColorLayer::create(color, size.width, size.height));
+    } else if (combo == 2) {
+        engine::Color4B from(parseJsonColor(object, "FirstColor"), alpha);
+        engine::Color4B to(parseJsonColor(object, "EndColor"), alpha);
+        engine::Vec2 direction = lv::getScale(object, "ColorVector", engine::Vec2(1, 1));
+        engine::GradientLayer* gradient = engine::GradientLayer::create(from, to, direction);
+        gradient->setContentSize(size);
+        addBackground(layer, gradient);
+    }
+
+    bool hasFile = false;
+    std::string file = lv::getFilePath(object, "FileData", &hasFile);
+    if (hasFile) {
+        engine::Node* picture = nullptr;
+        if (lv::getBool(object, "Scale9Enable", false)) {
+            if (engine::NineSliceSprite* slices = engine::NineSliceSprite::create(file)) {
+                slices->setScale9Enabled(true);
+                slices->setContentSize(size);
+                slices->setCapInsets(capInsetsOf(object));
+                picture = slices;
+            }
+        } else {
+            picture = engine::Sprite::create(file);
+        }
+        if (picture)
+            addBackground(layer, picture);
+        else
+            engine::log(engine::LogPriority::Debug, kLogTag, "%s: %s", "layer background", file.c_str());
+    }
+    return node;
+}
+
+engine::Node* ZXLayerJson2x::readJsonNodeOptionsSprite(const engine::JsonItem* object, engine::Node* node) {
+    if (lv::getBool(object, "EditorOnly", false)) return nullptr;
+    if (lv::getBool(object, "LayoutOnly", false)) {
+        engine::Node* plain = engine::Node::create();
+        plain->setCascadeColorEnabled(true);
+        plain->setCascadeOpacityEnabled(true);
+        return plain;
+    }
+    auto* sprite = dynamic_cast<ZXSprite*>(node);
+    if (!sprite) return node;
+    std::string file = lv::getFilePath(object, "FileData");
+    if (!file.empty()) sprite->initWithFile(file, true);
+    sprite->setFlippedX(lv::getBool(object, "FlipX", false));
+    sprite->setFlippedY(lv::getBool(object, "FlipY", false));
+    sprite->setBlendFunc(parseJsonBlendFunc(object));
+    return node;
+}
+
+engine::Node* ZXLayerJson2x::readJsonNodeOptionsImageView(const engine::JsonItem* object,
+                                                          engine::Node* node) {
+    auto* view = dynamic_cast<ZXSpriteImageView*>(node);
+    if (!view) return node;
+    bool hasSize = false;
+    engine::Size size = parseJsonSize(object, &hasSize);
+    if (hasSize) view->setContentSize(size);
+    if (lv::getBool(object, "Scale9Enable", false)) {
+        view->setCapInsets(capInsetsOf(object));
+        view->setScale9Enabled(true);
+    }
+    return node;
+}
+
+engine::Node* ZXLayerJson2x::readJsonNodeOptionsLayerJson(const engine::JsonItem* object,
+                                                          engine::Node* node) {
+    auto* nested = dynamic_cast<ZXLayerJson2x*>(node);
+    if (!nested) return node;
+    bool hasFile = false;
+    std::string file = lv::getFilePath(object, "FileData", &hasFile);
+    if (!hasFile) return node;
+    if (!nested->initFromJsonFile(file)) {
+        engine::log(engine::LogPriority::Debug, kLogTag, "%s: %s", "skipped nested layout", file.c_str());
+        return nullptr;
+    }
+    return node;
+}
