@@ -93,9 +93,13 @@ void Animate::startWithTarget(Node* target) {
     _originalFrame = _animation->getRestoreOriginalFrame() && sprite ? sprite->getSpriteFrame() : nullptr;
     _nextFrame = 0;
     _executedLoops = 0;
+    bool restart = target && target == _completedOn;
+    _completedOn = nullptr;
+    if (restart) update(0);
 }
 
 void Animate::stop() {
+    _completedOn = isDone() ? getTarget() : nullptr;
     if (_originalFrame)
         if (auto* sprite = dynamic_cast<Sprite*>(getTarget())) sprite->setSpriteFrame(_originalFrame.get());
     _originalFrame.reset();

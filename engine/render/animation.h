@@ -84,6 +84,10 @@ class Animate : public ActionInterval {
     int _nextFrame = 0;
     unsigned _executedLoops = 0;
     RefPtr<SpriteFrame> _originalFrame;
+    // The target of the last run that ran to its end. Repeats stop and restart their
+    // child in one frame; a run restarting there shows its first frame at once, so the
+    // restored picture does not flash between runs.
+    Node* _completedOn = nullptr;
 };
 
 }  // namespace engine

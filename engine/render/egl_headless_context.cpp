@@ -43,9 +43,10 @@ int& liveContexts() {
 }  // namespace
 
 std::unique_ptr<EglHeadlessContext> EglHeadlessContext::create(const GLContextAttrs& attributes,
-                                                               int frameWidth, int frameHeight) {
+                                                               int frameWidth, int frameHeight,
+                                                               bool allowSurfaceless) {
     std::unique_ptr<EglHeadlessContext> context(new EglHeadlessContext(attributes));
-    if (!context->init(frameWidth, frameHeight)) return nullptr;
+    if (!context->init(frameWidth, frameHeight, allowSurfaceless)) return nullptr;
     return context;
 }
 
@@ -74,8 +75,8 @@ bool EglHeadlessContext::chooseConfig(EGLConfig* config) const {
     return eglChooseConfig(_display, wanted, config, 1, &count) && count > 0;
 }
 
-bool EglHeadlessContext::init(int frameWidth, int frameHeight) {
-    _display = surfacelessDisplay();
+bool EglHeadlessContext::init(int frameWidth, int frameHeight, bool allowSurfaceless) {
+    _display = allowSurfaceless ? surfacelessDisplay() : EGL_NO_DISPLAY;
     bool surfaceless = _display != EGL_NO_DISPLAY;
     if (!surfaceless) {
         _display = eglGetDisplay(EGL_DEFAULT_DISPLAY);

@@ -14,8 +14,10 @@ namespace engine {
 
 class EglHeadlessContext : public GLContext {
   public:
+    // Without `allowSurfaceless` the surfaceless platform is not tried: the default
+    // display with a pbuffer is used (machines whose EGL lacks the platform).
     static std::unique_ptr<EglHeadlessContext> create(const GLContextAttrs& attributes, int frameWidth,
-                                                      int frameHeight);
+                                                      int frameHeight, bool allowSurfaceless = true);
     ~EglHeadlessContext() override;
 
     GLuint getScreenFramebuffer() const override { return _screen ? _screen->getFramebuffer() : 0; }
@@ -30,7 +32,7 @@ class EglHeadlessContext : public GLContext {
 
   private:
     explicit EglHeadlessContext(const GLContextAttrs& attributes) : GLContext(attributes) {}
-    bool init(int frameWidth, int frameHeight);
+    bool init(int frameWidth, int frameHeight, bool allowSurfaceless);
     bool chooseConfig(EGLConfig* config) const;
 
     EGLDisplay _display = EGL_NO_DISPLAY;

@@ -9,6 +9,22 @@
 namespace engine {
 
 namespace {
+// RGBA rows are 4-byte aligned, so any alignment up to 4 reads them right; the one in
+// force (the toolkit sets 1) is kept for whoever set it.
+class UnpackAlignment {
+  public:
+    UnpackAlignment() {
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &_previous);
+        if (_previous > 4) glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    }
+    ~UnpackAlignment() {
+        if (_previous > 4) glPixelStorei(GL_UNPACK_ALIGNMENT, _previous);
+    }
+
+  private:
+    GLint _previous = 4;
+};
+
 bool powerOfTwo(int n) {
     return n > 0 && (n & (n - 1)) == 0;
 }
@@ -61,7 +77,7 @@ bool Texture2D::initWithData(const void* rgba, int width, int height, bool premu
     releaseName();
     glGenTextures(1, &_name);
     gl::bindTexture2D(_name);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);  // RGBA rows are always 4-byte aligned
+    UnpackAlignment alignment;
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     _width = width;
     _height = height;
@@ -80,6 +96,7 @@ bool Texture2D::updateWithData(const void* rgba, int x, int y, int width, int he
         return false;
     }
     gl::bindTexture2D(_name);
+    UnpackAlignment alignment;
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     return true;
 }
@@ -97,7 +114,7 @@ bool Texture2D::replaceTextureFromImage(Image* image) {
     releaseName();
     glGenTextures(1, &_name);
     gl::bindTexture2D(_name);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    UnpackAlignment alignment;
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image->getData());
     _hasMipmaps = false;
     _params = TexParams();

@@ -127,7 +127,8 @@ void TextureCache::addImageAsync(const std::string& path, LoadedCallback loaded,
     request->loaded = std::move(loaded);
     request->failed = std::move(failed);
     startLoadingThread();
-    if (_pendingRequests++ == 0) scheduleHandler();
+    ++_pendingRequests;
+    scheduleHandler();
     {
         std::lock_guard<std::mutex> lock(_requestsMutex);
         _requests.push_back(std::move(request));
@@ -233,8 +234,11 @@ void TextureCache::handleFinishedRequest(float) {
     }
 }
 
+// With the first pending request, and again whenever the director was replaced since
+// (a relaunch drops every schedule of the old one).
 void TextureCache::scheduleHandler() {
     Scheduler* scheduler = Director::getInstance()->getScheduler();
+    if (_handlerScheduler.get() == scheduler && scheduler->isScheduled(kHandlerKey, this)) return;
     _handlerScheduler = scheduler;
     scheduler->schedule([this](float dt) { handleFinishedRequest(dt); }, this, 0, Scheduler::REPEAT_FOREVER,
                         0, false, kHandlerKey);

@@ -4,7 +4,7 @@
 // One class of statics, spread over source files by concern: strings and ids
 // (zx_utils_strings.cpp), files and folders (zx_utils_files.cpp), time, rate limits and
 // random numbers (zx_utils_timing.cpp), coordinates and node geometry
-// (zx_utils_geometry.cpp), curve files (zx_utils_curves.cpp), capture and the kept
+// (zx_utils_geometry.cpp), particles and curve files (zx_utils_curves.cpp), capture and the kept
 // screenshot (zx_utils_capture.cpp), sound (zx_utils_sound.cpp), the three calls into the
 // host (zx_utils_host.cpp), the host's reports and the start-up flags
 // (zx_utils_reports.cpp), and the host services (zx_utils_services.cpp, action codes in
@@ -26,7 +26,9 @@ namespace engine {
 class FiniteTimeAction;
 class Image;
 class Node;
+class ParticleSystem;
 class RenderTexture;
+class Scene;
 class Texture2D;
 }  // namespace engine
 namespace toolkit {
@@ -70,6 +72,10 @@ class ZXUtils {
     static void randomize();
     // 0 for n = 0, else lrand48() modulo n.
     static long randomInt(long n);
+    // The director replaces the running scene with `scene` (a transition scene included) at
+    // the next frame. A fade of `duration` seconds needs the engine's fade transition,
+    // which it does not have yet: the scene then replaces at once, with a log line.
+    static void showScene(engine::Scene* scene, float duration = 0);
 
     // ---- Texts, ids and file names ----
 
@@ -239,6 +245,16 @@ class ZXUtils {
     static bool s_isCaptureScreen;
     static bool s_isCaptureScreenFrameSize;
     static engine::Vec2 s_isCaptureScreenOffset;
+
+    // ---- Particles ----
+    // Plays the particle file on `parent` at z order `z`, named by the file: at `position`,
+    // or with `atCentre` at the middle of the parent's content rectangle (a touch-aware
+    // parent's own rectangle, else half its content size). Null, with a log line, when the
+    // file is not a particle system or there is no parent.
+    static engine::ParticleSystem* playParticle(const std::string& plistFile, engine::Node* parent, int z,
+                                                bool autoRemove, bool atCentre,
+                                                const engine::Vec2& position = engine::Vec2(),
+                                                float scale = 1, float rotation = 0);
 
     // ---- Curve files ----
     // A property list with "points" (texts "{x,y}|{c1x,c1y}|{c2x,c2y}") and "curves" (texts of

@@ -1,9 +1,12 @@
-// Readers of curve files: points with control points, and curves as lists of indices.
+// Particles, and readers of curve files: points with control points, and curves as lists
+// of indices.
 #include "engine/actions/bezier.h"
 #include "engine/actions/instant_actions.h"
 #include "engine/base/log.h"
+#include "engine/particles/particle_system.h"
 #include "engine/readers/plist.h"
 #include "toolkit/bridge/zx_utils.h"
+#include "toolkit/nodes/zx_base.h"
 
 namespace {
 
@@ -103,4 +106,30 @@ std::vector<engine::RefVector<engine::FiniteTimeAction>> ZXUtils::readBezierActi
         result.push_back(std::move(actions));
     }
     return result;
+}
+
+engine::ParticleSystem* ZXUtils::playParticle(const std::string& plistFile, engine::Node* parent, int z,
+                                              bool autoRemove, bool atCentre, const engine::Vec2& position,
+                                              float scale, float rotation) {
+    if (!parent) {
+        engine::log(engine::LogPriority::Debug, kTag, "playParticle: no parent for %s", plistFile.c_str());
+        return nullptr;
+    }
+    engine::ParticleSystem* particles = engine::ParticleSystem::create(plistFile);
+    if (!particles) return nullptr;
+    particles->setAutoRemoveOnFinish(autoRemove);
+    if (atCentre) {
+        if (auto* touchAware = dynamic_cast<ZXBase*>(parent)) {
+            particles->setPosition(touchAware->getContentRectInNode().center());
+        } else {
+            const engine::Size& size = parent->getContentSize();
+            particles->setPosition(size.width / 2, size.height / 2);
+        }
+    } else {
+        particles->setPosition(position);
+    }
+    particles->setScale(scale);
+    particles->setRotation(rotation);
+    parent->addChild(particles, z, plistFile);
+    return particles;
 }

@@ -1,7 +1,9 @@
-// The rate limit, the clock and the game's random numbers.
+// The rate limit, the clock, the game's random numbers and scene changes.
 #include <cstdlib>
 
 #include "engine/base/clock.h"
+#include "engine/base/log.h"
+#include "engine/scene/director.h"
 #include "toolkit/bridge/zx_utils.h"
 #include "toolkit/bridge/zx_utils_state.h"
 
@@ -40,4 +42,20 @@ void ZXUtils::randomize() {
 
 long ZXUtils::randomInt(long n) {
     return n == 0 ? 0 : lrand48() % n;
+}
+
+void ZXUtils::showScene(engine::Scene* scene, float duration) {
+    if (!scene) {
+        engine::log(engine::LogPriority::Debug, "ZXUtils", "showScene: %s", "no scene");
+        return;
+    }
+    if (duration != 0)
+        engine::log(engine::LogPriority::Debug, "ZXUtils", "showScene: %s %f",
+                    "no fade transition, replacing at once:", duration);
+    engine::Director* director = engine::Director::getInstance();
+    if (director->getRunningScene()) {
+        director->replaceScene(scene);
+    } else {
+        director->runWithScene(scene);
+    }
 }

@@ -29,7 +29,7 @@ void forEachDescendant(engine::Node* node, const F& visit) {
 ZXBase::ZXBase(engine::Node* node) : _node(node) {}
 
 ZXBase::~ZXBase() {
-    if (_followedNode || _node->isScheduled(kFollowKey)) _node->unschedule(kFollowKey);
+    _node->unschedule(kFollowKey);
     if (_busy && globalMovingTouchId == _touchId) globalMovingTouchId = -1;
     removeTouchEventListener();
 }

@@ -8,6 +8,7 @@
 #include "engine/platform/gl_view.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/director.h"
+#include "toolkit/bridge/zx_utils.h"
 
 namespace {
 
@@ -229,6 +230,21 @@ void ZXLayer::onBeforeVisitScissor() {
     engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
     float scaleX = view ? view->getScaleX() : 1, scaleY = view ? view->getScaleY() : 1;
     engine::Vec2 origin = view ? view->getViewPortRect().origin : engine::Vec2();
+
+    if (ZXUtils::s_isCaptureScreen) {
+        // The capture draws the tree moved by the offset into a target of its own: the box
+        // of the last on-screen drawing, taken into the target's space. A layer never drawn
+        // on screen has no box and captures nothing.
+        engine::Rect box = _screenScissorBox;
+        box.origin -= origin;
+        if (!ZXUtils::s_isCaptureScreenFrameSize) {
+            box = engine::Rect(box.origin.x / scaleX, box.origin.y / scaleY, box.size.width / scaleX,
+                               box.size.height / scaleY);
+        }
+        box.origin += ZXUtils::s_isCaptureScreenOffset;
+        setScissor(box);
+        return;
+    }
 
     engine::Mat4 toWorld = getNodeToWorldTransform();
     if (_clipInParentSpace) toWorld = _parent ? _parent->getNodeToWorldTransform() : engine::Mat4();

@@ -25,7 +25,8 @@ class ZXLayer : public engine::Layer, public ZXBase {
     bool isClipAreaEnabled() const { return _clipEnabled; }
     const engine::Rect& getClipArea() const { return _clipRect; }
 
-    // ---- the protected node: created on first use, retained, never a child
+    // ---- the protected node: created on first use (entered at once when the layer is
+    // running), retained, never a child
     bool hasProtectedNode() const { return _protectedNode != nullptr; }
     engine::Node* getProtectedNode();
 

@@ -78,7 +78,8 @@ class ZXSprite : public engine::Sprite, public ZXBase {
     void setEnabled(bool enabled, bool recursive = false) override;
     ZXBase* clone(bool copyTouch, bool cloneOtherChildren) override;
 
-    // ---- the protected node: created on first use, retained, never a child
+    // ---- the protected node: created on first use (entered at once when the sprite is
+    // running), retained, never a child
     bool hasProtectedNode() const { return _protectedNode != nullptr; }
     engine::Node* getProtectedNode();
 

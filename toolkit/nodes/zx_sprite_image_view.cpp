@@ -55,7 +55,8 @@ bool ZXSpriteImageView::initScale9File(const std::string& file, const engine::Re
     _scale9Sprite->setAnchorPoint(engine::Vec2(0, 0));
     _scale9Sprite->setScale9Enabled(_scale9Enabled);
     if (!loaded)
-        engine::log(engine::LogPriority::Debug, kLogTag, "%s: %s", "ZXSpriteImageView", file.c_str());
+        engine::log(engine::LogPriority::Debug, kLogTag, "%s: cannot load %s, the view stays unloaded",
+                    "ZXSpriteImageView", file.c_str());
     return loaded;
 }
 

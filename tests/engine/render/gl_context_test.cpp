@@ -1,11 +1,14 @@
 #include "engine/render/gl_context.h"
 
+#include "engine/render/egl_headless_context.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "engine/platform/temp_folder.h"
 #include "engine/testing/gl_test_support.h"
+#include "engine/testing/log_capture.h"
+#include "engine/testing/temp_folder.h"
 
 namespace engine {
 namespace {
@@ -62,7 +65,7 @@ TEST(HeadlessContext, ScreenIsReadBackTopRowFirstAndRecreatedAtAnotherSize) {
 TEST(HeadlessContext, RefusesAnEmptyFrameAndKeepsTheOldScreen) {
     GLContext* context = testing::useHeadlessContext(16, 16);
     ASSERT_NE(context, nullptr);
-    test::LogCapture log;
+    testing::LogCapture log;
     EXPECT_FALSE(context->setFrameSize(0, 16));
     EXPECT_TRUE(log.contains("cannot make a 0 x 16 screen"));
     EXPECT_EQ(context->getFrameWidth(), 16);
@@ -73,7 +76,7 @@ TEST(HeadlessContext, FrameSavesAsAPngThatDecodesToTheSamePixels) {
     ASSERT_NE(testing::useHeadlessContext(6, 6), nullptr);
     glClearColor(0, 0, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    test::TempFolder temp;
+    testing::TempFolder temp;
     std::string path = temp / "frame.png";
     ASSERT_TRUE(testing::saveScreenAsPng(path));
     RefPtr<Image> loaded = Image::make();
@@ -82,12 +85,30 @@ TEST(HeadlessContext, FrameSavesAsAPngThatDecodesToTheSamePixels) {
     EXPECT_TRUE(testing::pixelNear(*loaded, 5, 5, Color4B(0, 0, 255, 255), 0));
 }
 
+TEST(HeadlessContext, APbufferOnTheDefaultDisplayServesWhereSurfacelessIsMissing) {
+    // The program's own context stays alive, so EGL (and its driver) stays loaded.
+    ASSERT_NE(testing::useHeadlessContext(8, 8), nullptr);
+    // The default display needs a platform that works without a window system here.
+    setenv("EGL_PLATFORM", "surfaceless", 0);
+    auto context = EglHeadlessContext::create(GLContextAttrs(), 8, 8, false);
+    if (!context) GTEST_SKIP() << "this machine's default EGL display takes no pbuffer";
+    EXPECT_FALSE(context->isSurfaceless());
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    RefPtr<Image> screen = context->readScreen();
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(testing::pixelNear(*screen, 4, 4, Color4B(0, 255, 0, 255), 0));
+    GLint bits = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &bits);
+    EXPECT_EQ(bits, 8);
+}
+
 TEST(WindowContext, WithoutADisplayGivesNullAndSaysWhy) {
     // A video driver that does not exist stands for a machine without a display.
     const char* previous = std::getenv("SDL_VIDEODRIVER");
     std::string saved = previous ? previous : "";
     setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
-    test::LogCapture log;
+    testing::LogCapture log;
     auto window = GLContext::createWindow("Orvane Game", GLContextAttrs(), 320, 240);
     if (previous)
         setenv("SDL_VIDEODRIVER", saved.c_str(), 1);

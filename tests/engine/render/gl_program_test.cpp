@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/platform/temp_folder.h"
 #include "engine/render/gl_program_cache.h"
 #include "engine/render/gl_program_state.h"
 #include "engine/render/gl_state_cache.h"
 #include "engine/render/renderer.h"
 #include "engine/testing/gl_test_support.h"
+#include "engine/testing/log_capture.h"
+#include "engine/testing/temp_folder.h"
 #include "render_test_util.h"
 
 namespace engine {
@@ -53,7 +54,7 @@ TEST_F(Program, BrokenSourcesGiveNullAndTheCompilerMessageIsLogged) {
         {"null", nullptr, fragment, "a source is missing"},
     };
     for (const Case& c : cases) {
-        test::LogCapture log;
+        testing::LogCapture log;
         EXPECT_EQ(GLProgram::createWithByteArrays(c.vertex, c.fragment), nullptr) << c.name;
         EXPECT_TRUE(log.contains(c.logged)) << c.name;
     }

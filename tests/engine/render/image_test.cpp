@@ -6,8 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/platform/temp_folder.h"
 #include "engine/testing/gl_test_support.h"
+#include "engine/testing/log_capture.h"
+#include "engine/testing/temp_folder.h"
 
 // The fixture table leaves trailing fields of PngSpec at their defaults.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -174,13 +175,13 @@ TEST(ImagePng, NestedOffCallsStayOffUntilTheLastOnAndAStrayOnIsRefused) {
     EXPECT_FALSE(workerGotLock);
     EXPECT_TRUE(Image::isPremultiplyAlphaOn());
 
-    test::LogCapture log;
+    testing::LogCapture log;
     Image::setPremultiplyAlphaOn();
     EXPECT_TRUE(log.contains("without a matching off"));
 }
 
 TEST(ImagePng, SaveAndLoadRoundTripsTheBytes) {
-    test::TempFolder temp;
+    testing::TempFolder temp;
     const std::vector<uint8_t> pixels = {255, 0, 0, 255, 10, 200, 30, 128, 0, 0, 0, 0, 90, 60, 30, 7};
     struct Case {
         const char* name;
@@ -213,7 +214,7 @@ TEST(ImagePng, SaveAndLoadRoundTripsTheBytes) {
 }
 
 TEST(ImagePng, SavedAsRgbDropsAlphaAndLoadsOpaque) {
-    test::TempFolder temp;
+    testing::TempFolder temp;
     std::string path = temp / "rgb.png";
     ASSERT_TRUE(raw(1, 1, {30, 60, 90, 40}, false)->saveToFile(path, true));
     RefPtr<Image> image = Image::make();
@@ -224,7 +225,7 @@ TEST(ImagePng, SavedAsRgbDropsAlphaAndLoadsOpaque) {
 }
 
 TEST(ImageJpeg, RoundTripIsCloseOpaqueAndNeverPremultiplied) {
-    test::TempFolder temp;
+    testing::TempFolder temp;
     std::vector<uint8_t> pixels;
     for (int i = 0; i < 16 * 16; ++i)
         pixels.insert(pixels.end(), {200, 40, 90, 10});
@@ -253,12 +254,12 @@ TEST(Image, BrokenInputFailsWithALogLine) {
         {"empty", {}, "neither PNG nor JPEG"},
     };
     for (const Case& c : cases) {
-        test::LogCapture log;
+        testing::LogCapture log;
         RefPtr<Image> image = Image::make();
         EXPECT_FALSE(image->initWithImageData(c.bytes.data(), c.bytes.size())) << c.name;
         EXPECT_TRUE(log.contains(c.logged)) << c.name;
     }
-    test::LogCapture log;
+    testing::LogCapture log;
     EXPECT_FALSE(Image::make()->initWithImageFile("/no/such/picture.png"));
     EXPECT_TRUE(log.contains("cannot find /no/such/picture.png"));
     EXPECT_FALSE(raw(1, 1, {0, 0, 0, 0}, false)->saveToFile(std::string("/tmp/picture.gif")));

@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/temp_folder.h"
 #include "engine/render/gl_program_cache.h"
 #include "engine/render/gl_program_state.h"
 #include "engine/testing/gl_test_support.h"
+#include "engine/testing/log_capture.h"
+#include "engine/testing/temp_folder.h"
 #include "render_test_util.h"
 
 namespace engine {
@@ -255,7 +256,7 @@ TEST_F(RendererTest, OneCommandBeyondSixteenBitIndicesIsSplitAndFullyDrawn) {
 }
 
 TEST_F(RendererTest, UnbalancedGroupsAreReportedNotFatal) {
-    test::LogCapture log;
+    testing::LogCapture log;
     _renderer.popGroup();
     EXPECT_TRUE(log.contains("popGroup without an open group"));
     _renderer.pushGroup(0);

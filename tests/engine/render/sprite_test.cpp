@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/file_utils.h"
-#include "engine/platform/temp_folder.h"
 #include "engine/render/gl_program_cache.h"
 #include "engine/render/gl_program_state.h"
 #include "engine/render/render_system.h"
@@ -12,6 +11,8 @@
 #include "engine/render/texture_cache.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
+#include "engine/testing/log_capture.h"
+#include "engine/testing/temp_folder.h"
 #include "render_test_util.h"
 
 namespace engine {
@@ -59,7 +60,7 @@ class SpriteTest : public ::testing::Test {
         return _temp.write(name, std::string(bytes.begin(), bytes.end()));
     }
 
-    test::TempFolder _temp;
+    testing::TempFolder _temp;
     testing::Harness _harness;
     Scene* _scene = nullptr;
     RefPtr<Texture2D> _texture;

@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/log.h"
-#include "engine/platform/temp_folder.h"
 #include "engine/render/gl_state_cache.h"
 #include "engine/testing/gl_test_support.h"
+#include "engine/testing/log_capture.h"
+#include "engine/testing/temp_folder.h"
 #include "render_test_util.h"
 
 namespace engine {
@@ -52,7 +53,7 @@ TEST_F(Texture, RepeatAndMipmapsNeedPowerOfTwoSides) {
     Texture2D::TexParams repeat{GL_LINEAR, GL_LINEAR, GL_REPEAT, GL_REPEAT};
 
     RefPtr<Texture2D> npot = test::solidTexture(3, 5, Color4B::RED);
-    test::LogCapture log;
+    testing::LogCapture log;
     npot->setTexParameters(repeat);
     EXPECT_EQ(parameter(*npot, GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
     EXPECT_EQ(parameter(*npot, GL_TEXTURE_WRAP_T), GL_CLAMP_TO_EDGE);
@@ -74,7 +75,7 @@ TEST_F(Texture, ReplacingFromAnImageMakesANewNameOfTheSameSizeOnly) {
     texture->setAliasTexParameters();
     GLuint before = texture->getName();
 
-    test::LogCapture log;
+    testing::LogCapture log;
     EXPECT_FALSE(texture->replaceTextureFromImage(test::solidImage(4, 5, Color4B::BLUE).get()));
     EXPECT_TRUE(log.contains("replacement is 4 x 5, the texture 4 x 4"));
     EXPECT_EQ(texture->getName(), before);
@@ -98,13 +99,13 @@ TEST_F(Texture, SubImageUploadChangesOnlyItsRegion) {
     EXPECT_EQ(pixelAt(*back, 0, 2), Color4B::RED);
     EXPECT_EQ(pixelAt(*back, 1, 1), Color4B::RED);
 
-    test::LogCapture log;
+    testing::LogCapture log;
     EXPECT_FALSE(texture->updateWithData(green.data(), 3, 3, 2, 2));
     EXPECT_TRUE(log.contains("outside 4 x 4"));
 }
 
 TEST_F(Texture, KeepsTheFileAndPremultipliedFlagOfItsImage) {
-    test::TempFolder temp;
+    testing::TempFolder temp;
     std::string path = temp / "straight.png";
     ASSERT_TRUE(test::solidImage(2, 2, Color4B(10, 20, 30, 128), false)->saveToFile(path));
     Image::setPremultiplyAlphaOff();
@@ -115,7 +116,7 @@ TEST_F(Texture, KeepsTheFileAndPremultipliedFlagOfItsImage) {
     EXPECT_EQ(texture->getPath(), path);
     EXPECT_FALSE(texture->hasPremultipliedAlpha());
 
-    test::LogCapture log;
+    testing::LogCapture log;
     EXPECT_EQ(Texture2D::createWithImage(nullptr), nullptr);
     EXPECT_TRUE(log.contains("no image to upload"));
 }

@@ -7,11 +7,12 @@
 #include <thread>
 
 #include "engine/platform/file_utils.h"
-#include "engine/platform/temp_folder.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scheduler.h"
 #include "engine/testing/gl_test_support.h"
 #include "engine/testing/harness.h"
+#include "engine/testing/log_capture.h"
+#include "engine/testing/temp_folder.h"
 #include "render_test_util.h"
 
 namespace engine {
@@ -43,7 +44,7 @@ class TextureCacheTest : public ::testing::Test {
         cache().handleFinishedRequest(1.0f / 60);
     }
 
-    test::TempFolder _temp;
+    testing::TempFolder _temp;
 };
 
 TEST_F(TextureCacheTest, SynchronousLoadIsCachedUnderTheFullPath) {
@@ -61,7 +62,7 @@ TEST_F(TextureCacheTest, SynchronousLoadIsCachedUnderTheFullPath) {
 
 TEST_F(TextureCacheTest, MissingAndUndecodableFilesGiveNullWithALogLine) {
     _temp.write("content/broken.png", "\x89PNG\r\n\x1a\n but not really");
-    test::LogCapture log;
+    testing::LogCapture log;
     EXPECT_EQ(cache().addImage("missing.png"), nullptr);
     EXPECT_TRUE(log.contains("cannot find missing.png"));
     EXPECT_EQ(cache().addImage("broken.png"), nullptr);
@@ -236,7 +237,7 @@ namespace {
 
 TEST(TextureCacheFrames, TheFrameLoopFinishesOneLoadPerFrameAndThenStopsTheHandler) {
     testing::Harness harness(test::pixelFrame(64, 64));
-    test::TempFolder temp;
+    testing::TempFolder temp;
     FileUtils::getInstance().setResourceRoot(temp / "content");
     for (const char* name : {"content/a.png", "content/b.png"}) {
         std::vector<uint8_t> png = test::solidImage(2, 2, Color4B::RED, false)->encodePng();
@@ -254,6 +255,32 @@ TEST(TextureCacheFrames, TheFrameLoopFinishesOneLoadPerFrameAndThenStopsTheHandl
     EXPECT_EQ(loaded, 2);
     EXPECT_EQ(cache.getPendingRequestCount(), 0u);
     EXPECT_FALSE(harness.director()->getScheduler()->isScheduled("texture cache: finished loads", &cache));
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(TextureCacheFrames, PendingLoadsFinishAfterARelaunchOfTheEngine) {
+    testing::Harness harness(test::pixelFrame(16, 16));
+    testing::TempFolder temp;
+    std::vector<uint8_t> png = test::solidImage(2, 2, Color4B::RED, false)->encodePng();
+    temp.write("content/a.png", std::string(png.begin(), png.end()));
+    auto setRoot = [&] { FileUtils::getInstance().setResourceRoot(temp / "content"); };
+    setRoot();
+    harness.runEmptyScene();
+    TextureCache& cache = TextureCache::getInstance();
+    int loaded = 0;
+    cache.addImageAsync("a.png", [&](Texture2D* t) { loaded += t != nullptr; });
+    harness.relaunch();  // the old director and its schedules are gone
+    setRoot();
+    harness.runEmptyScene();
+    cache.addImageAsync("a.png", [&](Texture2D* t) { loaded += t != nullptr; });
+    cache.waitForLoadingThread();
+    harness.stepFrames(3);
+    EXPECT_EQ(loaded, 2);
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
+
+#include "bridge_test_support.h"
 #include "engine/platform/file_utils.h"
-#include "engine/platform/temp_folder.h"
 #include "toolkit/bridge/zx_utils.h"
 
 namespace {
@@ -47,46 +49,58 @@ TEST(ZXUtilsPaths, SuffixesComeOffAndGoOnBeforeTheExtension) {
     EXPECT_EQ(ZXUtils::addFileSuffix("p/x.png", "_s"), "p/x_s.png");
 }
 
+// The harness's writable folder, with small file helpers.
 class ZXUtilsFiles : public ::testing::Test {
   protected:
-    void SetUp() override { engine::FileUtils::getInstance().setWritablePath(folder.path()); }
-    engine::test::TempFolder folder;
+    void SetUp() override { bridge_test::useHarnessFolder(harness); }
+
+    std::string path(const std::string& name) const { return harness.writableFolder() + name; }
+    std::string write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(path(name), std::ios::binary) << bytes;
+        return path(name);
+    }
+    std::string read(const std::string& name) const {
+        std::ifstream in(path(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    engine::testing::Harness harness;
 };
 
 TEST_F(ZXUtilsFiles, CopyIsByteForByteAndDeleteGivesTheSystemResult) {
     std::string bytes("a\0b\xff\n", 5);
-    std::string source = folder.write("src.bin", bytes);
-    EXPECT_TRUE(ZXUtils::copyFile(source, folder / "copy.bin"));
-    EXPECT_EQ(folder.read("copy.bin"), bytes);
-    EXPECT_TRUE(ZXUtils::copyFile(folder.write("empty", ""), folder / "empty2"));
-    EXPECT_EQ(folder.read("empty2"), "");
+    std::string source = write("src.bin", bytes);
+    EXPECT_TRUE(ZXUtils::copyFile(source, path("copy.bin")));
+    EXPECT_EQ(read("copy.bin"), bytes);
+    EXPECT_TRUE(ZXUtils::copyFile(write("empty", ""), path("empty2")));
+    EXPECT_EQ(read("empty2"), "");
 
-    EXPECT_FALSE(ZXUtils::copyFile(folder / "missing", folder / "x"));
-    EXPECT_TRUE(ZXUtils::copyFile(source, folder / "new/folder/x"));
-    EXPECT_EQ(folder.read("new/folder/x"), bytes);
+    EXPECT_FALSE(ZXUtils::copyFile(path("missing"), path("x")));
+    EXPECT_TRUE(ZXUtils::copyFile(source, path("new/folder/x")));
+    EXPECT_EQ(read("new/folder/x"), bytes);
     EXPECT_FALSE(ZXUtils::copyFile(source, source + "/x"));
-    EXPECT_EQ(ZXUtils::deleteFile(folder / "copy.bin"), 0);
-    EXPECT_NE(ZXUtils::deleteFile(folder / "copy.bin"), 0);
+    EXPECT_EQ(ZXUtils::deleteFile(path("copy.bin")), 0);
+    EXPECT_NE(ZXUtils::deleteFile(path("copy.bin")), 0);
     EXPECT_TRUE(ZXUtils::fileExists(source));
-    EXPECT_FALSE(ZXUtils::fileExists(folder / "copy.bin"));
+    EXPECT_FALSE(ZXUtils::fileExists(path("copy.bin")));
 }
 
 TEST_F(ZXUtilsFiles, WritableSubfoldersAreCreatedLevelByLevel) {
-    std::string path = ZXUtils::getWritableFolderPath("a/b/c");
-    EXPECT_EQ(path, folder / "a/b/c/");
+    std::string folder = ZXUtils::getWritableFolderPath("a/b/c");
+    EXPECT_EQ(folder, path("a/b/c/"));
     struct stat info;
-    EXPECT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(stat(folder.c_str(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
-    EXPECT_EQ(ZXUtils::getWritableFolderPath(), folder.path());
-    EXPECT_EQ(ZXUtils::getCachesFolderPath("d/"), folder / "d/");
+    EXPECT_EQ(ZXUtils::getWritableFolderPath(), path(""));
+    EXPECT_EQ(ZXUtils::getCachesFolderPath("d/"), path("d/"));
 }
 
 TEST_F(ZXUtilsFiles, SubfoldersCannotLeaveTheWritableFolder) {
-    EXPECT_EQ(ZXUtils::getWritableFolderPath("../escape"), folder.path());
-    EXPECT_EQ(ZXUtils::getWritableFolderPath("a/../../b"), folder.path());
-    EXPECT_EQ(ZXUtils::getWritableFolderPath("/etc"), folder.path());
+    EXPECT_EQ(ZXUtils::getWritableFolderPath("../escape"), path(""));
+    EXPECT_EQ(ZXUtils::getWritableFolderPath("a/../../b"), path(""));
+    EXPECT_EQ(ZXUtils::getWritableFolderPath("/etc"), path(""));
     struct stat info;
-    EXPECT_NE(stat((folder.path() + "../escape").c_str(), &info), 0);
+    EXPECT_NE(stat(path("../escape").c_str(), &info), 0);
 }
 
 }  // namespace

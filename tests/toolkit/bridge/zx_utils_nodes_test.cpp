@@ -111,4 +111,22 @@ TEST_F(BridgeTest, ChildSearchesPreferDirectChildrenThenGoSubtreeBySubtree) {
     EXPECT_EQ(ZXUtils::findChildByTag(nullptr, 3), nullptr);
 }
 
+TEST_F(BridgeTest, ShowSceneReplacesTheRunningSceneAtTheNextFrame) {
+    engine::Scene* next = engine::Scene::create();
+    engine::Scene* before = harness.director()->getRunningScene();
+    ZXUtils::showScene(next);
+    EXPECT_EQ(harness.director()->getRunningScene(), before);
+    harness.step();
+    EXPECT_EQ(harness.director()->getRunningScene(), next);
+
+    engine::Scene* faded = engine::Scene::create();
+    ZXUtils::showScene(faded, 0.5f);
+    harness.step();
+    EXPECT_EQ(harness.director()->getRunningScene(), faded);
+    EXPECT_TRUE(harness.logContains("no fade transition"));
+    ZXUtils::showScene(nullptr);
+    harness.step();
+    EXPECT_EQ(harness.director()->getRunningScene(), faded);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/render/sprite.h"
 #include "nodes_test_support.h"
+#include "toolkit/bridge/zx_utils.h"
 #include "toolkit/nodes/zx_sprite.h"
 
 namespace {
@@ -139,6 +140,40 @@ TEST_F(LayerPixelTest, FadingACascadingLayerFadesItsProtectedNodeToo) {
     draw();
     EXPECT_TRUE(near(100, 100, kBlack));
     EXPECT_FALSE(layer->isVisible());
+}
+
+// ---- captures
+
+class LayerCaptureTest : public PixelTest {
+  protected:
+    // The kept screenshot's pixel at (x, y) counted from its bottom left.
+    Color4B captured(int x, int y) const {
+        engine::Image* image = ZXUtils::getLastScreenShotImage();
+        return engine::testing::pixelAt(*image, x, image->getHeight() - 1 - y);
+    }
+};
+
+TEST_F(LayerCaptureTest, ACaptureOfAnAreaClipsWhereTheLayerClipsOnScreen) {
+    ZXLayer* layer = redLayer(scene);
+    layer->setClipArea(Rect(50, 50, 50, 50));
+    // Drawn after the clipped layer: it must land in place, not in the screen's view port.
+    scene->addChild(solid(kBlueFile, Rect(110, 110, 10, 10)));
+    draw();
+
+    ASSERT_NE(ZXUtils::captureScreen(scene, Rect(25, 25, 100, 100), false), nullptr);
+    ASSERT_NE(ZXUtils::getLastScreenShotImage(), nullptr);
+    EXPECT_EQ(ZXUtils::getLastScreenShotImage()->getWidth(), 100);
+    EXPECT_EQ(captured(50, 50), kRed);
+    EXPECT_EQ(captured(10, 10).a, 0) << "outside the clip nothing is drawn";
+    EXPECT_EQ(captured(80, 50).a, 0);
+    EXPECT_EQ(captured(90, 90), kBlue);
+}
+
+TEST_F(LayerCaptureTest, AClippedLayerNeverDrawnOnScreenCapturesNothing) {
+    ZXLayer* layer = redLayer(scene);
+    layer->setClipArea(Rect(50, 50, 50, 50));
+    ASSERT_NE(ZXUtils::captureScreen(scene, false), nullptr);
+    EXPECT_EQ(captured(75, 75).a, 0);
 }
 
 // ---- rectangles and pictures

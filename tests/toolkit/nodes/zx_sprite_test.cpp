@@ -6,6 +6,7 @@
 
 #include "engine/platform/file_utils.h"
 #include "engine/render/sprite.h"
+#include "engine/render/sprite_frame_cache.h"
 #include "engine/render/texture_cache.h"
 #include "nodes_test_support.h"
 
@@ -115,6 +116,25 @@ TEST_F(SpriteTest, ASpriteRemovedWhileItsPictureLoadsLivesUntilTheAnswer) {
     engine::TextureCache::getInstance().waitForLoadingThread();
     harness.step();
     EXPECT_FALSE(weak);
+}
+
+TEST_F(SpriteTest, ASpriteOfAFrameNameLoadsThroughTheFrameCache) {
+    engine::SpriteFrameCache::getInstance().addSpriteFrame(
+        engine::SpriteFrame::create("fixtures/nodes/quads.png", engine::Rect(0, 0, 20, 10)), "quad.frame");
+    ZXSprite* named = ZXSprite::createWithSpriteFrameName("quad.frame");
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->getSpriteFileName(), "quad.frame");
+    EXPECT_TRUE(named->isFromSpriteFrame());
+    EXPECT_EQ(named->getContentSize(), Size(20, 10));
+
+    ZXSprite* later = ZXSprite::createWithSpriteFrame();
+    later->setAnchorPoint(Vec2(1, 1));
+    later->loadSpriteTexture("no.such.frame", false, true);
+    EXPECT_FALSE(later->isSpriteLoaded()) << "an unknown frame is no load";
+    later->loadSpriteTexture("quad.frame", true, true);
+    EXPECT_TRUE(later->isSpriteLoaded());
+    EXPECT_EQ(later->getContentSize(), Size(20, 10)) << "frames load at once";
+    EXPECT_EQ(later->getAnchorPoint(), Vec2(1, 1));
 }
 
 TEST_F(SpriteTest, ReloadingKeepsTheLookWhileUnloadingKeepsOnlyTheAnchor) {

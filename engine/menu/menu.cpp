@@ -1,0 +1,135 @@
+#include "engine/menu/menu.h"
+
+#include "engine/events/event_dispatcher.h"
+#include "engine/events/event_listener_touch.h"
+#include "engine/events/touch.h"
+#include "engine/scene/director.h"
+
+namespace engine {
+
+Menu* Menu::create() {
+    return createWithArray({});
+}
+
+Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
+    auto* menu = new Menu();
+    if (!menu->init()) {
+        delete menu;
+        return nullptr;
+    }
+    int z = 0;
+    for (MenuItem* item : items)
+        if (item) menu->addChild(item, z++);
+    menu->autorelease();
+    return menu;
+}
+
+bool Menu::init() {
+    if (!Layer::init()) return false;
+    Size win = Director::getInstance()->getWinSize();
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    setContentSize(win);
+    setPosition(win.width / 2, win.height / 2);
+    setCascadeColorEnabled(true);
+    setCascadeOpacityEnabled(true);
+    return true;
+}
+
+void Menu::onEnter() {
+    Layer::onEnter();
+    if (_listener) return;
+    _listener = EventListenerTouchOneByOne::create();
+    _listener->setSwallowTouches(true);
+    _listener->onTouchBegan = [this](Touch* touch, Event*) { return onTouchBegan(touch); };
+    _listener->onTouchMoved = [this](Touch* touch, Event*) { onTouchMoved(touch); };
+    _listener->onTouchEnded = [this](Touch* touch, Event*) { onTouchEnded(touch); };
+    _listener->onTouchCancelled = [this](Touch* touch, Event*) { onTouchCancelled(touch); };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(_listener, this);
+}
+
+void Menu::onExit() {
+    if (_tracking && _selected) _selected->unselected();
+    _tracking = false;
+    _selected = nullptr;
+    if (_listener) {
+        getEventDispatcher()->removeEventListener(_listener);
+        _listener = nullptr;
+    }
+    Layer::onExit();
+}
+
+MenuItem* Menu::itemForTouch(const Touch* touch) const {
+    Vec2 local = convertToNodeSpace(touch->getLocation());
+    const RefVector<Node>& children = getChildren();
+    for (std::size_t i = children.size(); i-- > 0;) {
+        auto* item = dynamic_cast<MenuItem*>(children[i]);
+        if (!item || !item->isVisible() || !item->isEnabled()) continue;
+        if (item->rect().containsPoint(local)) return item;
+    }
+    return nullptr;
+}
+
+bool Menu::onTouchBegan(Touch* touch) {
+    if (_tracking || !_enabled || !isVisible()) return false;
+    for (Node* n = getParent(); n; n = n->getParent())
+        if (!n->isVisible()) return false;
+    _selected = itemForTouch(touch);
+    if (!_selected) return false;
+    _tracking = true;
+    _selected->selected();
+    return true;
+}
+
+void Menu::onTouchMoved(Touch* touch) {
+    if (!_tracking) return;
+    MenuItem* under = itemForTouch(touch);
+    if (under == _selected) return;
+    if (_selected) _selected->unselected();
+    _selected = under;
+    if (_selected) _selected->selected();
+}
+
+void Menu::onTouchEnded(Touch* touch) {
+    if (!_tracking) return;
+    _tracking = false;
+    MenuItem* item = _selected;
+    _selected = nullptr;
+    if (!item) return;
+    RefPtr<MenuItem> keep(item);  // the callback may remove the item or the menu
+    RefPtr<Menu> self(this);
+    item->unselected();
+    item->activate();
+}
+
+void Menu::onTouchCancelled(Touch*) {
+    if (!_tracking) return;
+    _tracking = false;
+    if (_selected) _selected->unselected();
+    _selected = nullptr;
+}
+
+void Menu::alignItemsVertically(float padding) {
+    float height = -padding;
+    for (Node* child : getChildren())
+        height += child->getContentSize().height * child->getScaleY() + padding;
+    float y = height / 2;
+    for (Node* child : getChildren()) {
+        float h = child->getContentSize().height * child->getScaleY();
+        child->setPosition(0, y - h / 2);
+        y -= h + padding;
+    }
+}
+
+void Menu::alignItemsHorizontally(float padding) {
+    float width = -padding;
+    for (Node* child : getChildren())
+        width += child->getContentSize().width * child->getScaleX() + padding;
+    float x = -width / 2;
+    for (Node* child : getChildren()) {
+        float w = child->getContentSize().width * child->getScaleX();
+        child->setPosition(x + w / 2, 0);
+        x += w + padding;
+    }
+}
+
+}  // namespace engine
