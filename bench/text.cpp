@@ -1,8 +1,7 @@
-// Frame-rate counters of the drawing benchmarks use wall time: GL work happens off the CPU
-// clock of this thread.
 // Labels: building a 40-character TrueType label with an outline and drawing it
 // (glyphs already in the shared atlas after the first round, as in a running game),
-// laying out text again on a label, and drawing many labels every frame.
+// laying out text again on a label, and drawing many labels every frame. The drawing
+// benchmarks count in wall time: GL work runs off this thread's CPU clock.
 
 #include <benchmark/benchmark.h>
 

@@ -3,6 +3,7 @@
 #include "engine/base/log.h"
 #include "engine/base/state_reset.h"
 #include "engine/platform/file_utils.h"
+#include "engine/text/system_font.h"
 
 namespace engine {
 namespace {
@@ -30,19 +31,19 @@ void FontAtlasCache::destroyInstance() {
 }
 
 std::shared_ptr<FontFile> FontAtlasCache::fontFile(const std::string& name) {
-    std::string path = FileUtils::getInstance().fullPathForFilename(name);
+    std::string path = resolveFontFile(name);
     if (!path.empty()) {
         auto found = _files.find(path);
         if (found != _files.end()) return found->second;
     }
-    std::shared_ptr<FontFile> file = FontFile::open(name);
+    std::shared_ptr<FontFile> file = FontFile::open(path.empty() ? name : path);
     if (file) _files[file->getPath()] = file;
     return file;
 }
 
 FontAtlas* FontAtlasCache::getFontAtlasTTF(const std::string& name, int size, int outlineWidth) {
     if (outlineWidth < 0) outlineWidth = 0;
-    std::string path = FileUtils::getInstance().fullPathForFilename(name);
+    std::string path = resolveFontFile(name);
     if (!path.empty()) {
         auto found = _atlases.find(ttfKey(path, size, outlineWidth));
         if (found != _atlases.end()) return found->second.get();
@@ -69,7 +70,7 @@ FontAtlas* FontAtlasCache::getFontAtlasFNT(const std::string& name) {
 
 FontFace* FontAtlasCache::getMeasuringFace(const std::string& name, int size, int outlineWidth) {
     if (outlineWidth < 0) outlineWidth = 0;
-    std::string path = FileUtils::getInstance().fullPathForFilename(name);
+    std::string path = resolveFontFile(name);
     std::string key = ttfKey(path.empty() ? name : path, size, outlineWidth);
     auto found = _measuring.find(key);
     if (found != _measuring.end()) return found->second.get();

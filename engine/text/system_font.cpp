@@ -15,4 +15,11 @@ std::string systemFontPath() {
     return path;
 }
 
+std::string resolveFontFile(const std::string& fileName) {
+    std::string path = FileUtils::getInstance().fullPathForFilename(fileName);
+    if (path.empty() && fileName == kSystemFontFile)
+        path = FileUtils::getInstance().fullPathForFilename(kMachineSystemFont);
+    return path;
+}
+
 }  // namespace engine

@@ -14,5 +14,8 @@ inline constexpr const char* kMachineSystemFont = "/usr/share/fonts/truetype/dej
 
 // The stand-in's full path; "" with a log line when neither file exists.
 std::string systemFontPath();
+// A font file's full path through the search path; the stand-in's file name falls back
+// to the machine's copy like the system font does. "" when it cannot be found.
+std::string resolveFontFile(const std::string& fileName);
 
 }  // namespace engine

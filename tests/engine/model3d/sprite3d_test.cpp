@@ -7,6 +7,7 @@
 #include "engine/model3d/unproject.h"
 #include "engine/platform/file_utils.h"
 #include "engine/render/image.h"
+#include "engine/render/render_test_util.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
@@ -18,19 +19,6 @@ namespace engine {
 namespace {
 
 constexpr int kSide = 200;
-
-testing::Harness::Options pixelFrame() {
-    testing::Harness::Options options;
-    options.frameSize = Size(kSide, kSide);
-    options.designSize = Size(kSide, kSide);
-    return options;
-}
-
-Color4B pixel(const Image& screen, int x, int y) {
-    const uint8_t* p =
-        screen.getData() + (static_cast<size_t>(screen.getHeight() - 1 - y) * screen.getWidth() + x) * 4;
-    return Color4B(p[0], p[1], p[2], p[3]);
-}
 
 bool dark(const Color4B& c) {
     return c.r < 10 && c.g < 10 && c.b < 10;
@@ -44,7 +32,7 @@ void expectNear(const Vec3& a, const Vec3& b, float tolerance = 1e-3f) {
 
 class Sprite3DTest : public ::testing::Test {
   protected:
-    Sprite3DTest() : _harness(pixelFrame()) {}
+    Sprite3DTest() : _harness(test::pixelFrame(kSide, kSide)) {}
     void SetUp() override { _scene = _harness.runEmptyScene(); }
 
     // A window point (view coordinates, y down) over a world point of the 2D scene.
@@ -89,22 +77,22 @@ TEST_F(Sprite3DTest, DrawsItsMeshesUnderTheDefaultCameraWithTheirTexture) {
     RefPtr<Image> screen = _harness.readScreen();
     // The box's front face spans x 140..160, y 80..120: its picture's rows are red-green
     // at the bottom (v 0 at y -2) and blue-white at the top.
-    Color4B low = pixel(*screen, 145, 84), high = pixel(*screen, 145, 116);
+    Color4B low = test::worldPixel(*screen, 145, 84), high = test::worldPixel(*screen, 145, 116);
     EXPECT_GT(low.r, 200);
     EXPECT_LT(low.b, 60);
     EXPECT_GT(high.b, 200);
     EXPECT_LT(high.r, 60);
     // The marker triangle at the origin, white without a texture; nothing in the gap.
-    EXPECT_EQ(pixel(*screen, 101, 101), Color4B(255, 255, 255, 255));
-    EXPECT_TRUE(dark(pixel(*screen, 130, 100)));
-    EXPECT_TRUE(dark(pixel(*screen, 165, 100)));
+    EXPECT_EQ(test::worldPixel(*screen, 101, 101), Color4B(255, 255, 255, 255));
+    EXPECT_TRUE(dark(test::worldPixel(*screen, 130, 100)));
+    EXPECT_TRUE(dark(test::worldPixel(*screen, 165, 100)));
 
     sprite->setMeshVisible(sprite->getMeshName(0) == "box" ? 0 : 1, false);
     sprite->setColor(Color3B(255, 0, 0));
     _harness.step();
     screen = _harness.readScreen();
-    EXPECT_TRUE(dark(pixel(*screen, 145, 84)));
-    EXPECT_EQ(pixel(*screen, 101, 101), Color4B(255, 0, 0, 255));
+    EXPECT_TRUE(dark(test::worldPixel(*screen, 145, 84)));
+    EXPECT_EQ(test::worldPixel(*screen, 101, 101), Color4B(255, 0, 0, 255));
 }
 
 TEST_F(Sprite3DTest, ARayThroughTheBoxHitsAndOneBesideItMissesWithTheDefaultCamera) {
@@ -136,8 +124,8 @@ TEST_F(Sprite3DTest, APerspectiveCameraSeesAndPicksANodeInFrontOfIt) {
     _scene->addChild(sprite);
     _harness.step();
     RefPtr<Image> screen = _harness.readScreen();
-    EXPECT_FALSE(dark(pixel(*screen, 100, 100)));
-    EXPECT_TRUE(dark(pixel(*screen, 100 + 30, 100)));
+    EXPECT_FALSE(dark(test::worldPixel(*screen, 100, 100)));
+    EXPECT_TRUE(dark(test::worldPixel(*screen, 100 + 30, 100)));
 
     EXPECT_TRUE(hits(sprite, camera, Vec2(100, 100)));
     EXPECT_FALSE(hits(sprite, camera, Vec2(130, 100)));

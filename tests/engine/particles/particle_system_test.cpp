@@ -4,6 +4,7 @@
 
 #include "engine/base/random.h"
 #include "engine/render/image.h"
+#include "engine/render/render_test_util.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_cache.h"
 #include "engine/scene/director.h"
@@ -13,19 +14,6 @@
 
 namespace engine {
 namespace {
-
-testing::Harness::Options pixelFrame() {
-    testing::Harness::Options options;
-    options.frameSize = Size(200, 200);
-    options.designSize = Size(200, 200);
-    return options;
-}
-
-Color4B pixel(const Image& screen, int x, int y) {
-    const uint8_t* p =
-        screen.getData() + (static_cast<size_t>(screen.getHeight() - 1 - y) * screen.getWidth() + x) * 4;
-    return Color4B(p[0], p[1], p[2], p[3]);
-}
 
 // One particle that never moves and lives 100 s: a probe for where particles are drawn.
 // Its natural rate is one birth per 100 s, so tests raise the rate.
@@ -42,7 +30,7 @@ ParticleDefinition still(float size = 10) {
 
 class ParticleSystemTest : public ::testing::Test {
   protected:
-    ParticleSystemTest() : _harness(pixelFrame()) {}
+    ParticleSystemTest() : _harness(test::pixelFrame(200, 200)) {}
     void SetUp() override { _scene = _harness.runEmptyScene(); }
 
     Vec2 worldOfParticle(ParticleSystem* system, std::size_t i) {
@@ -76,9 +64,9 @@ TEST_F(ParticleSystemTest, AGravityFileEmitsMovesAndEndsAtItsPlace) {
 
     // Drawn there: a disc of 10 points, red fading to blue.
     RefPtr<Image> screen = _harness.readScreen();
-    Color4B c = pixel(*screen, int(at.x), int(at.y));
+    Color4B c = test::worldPixel(*screen, int(at.x), int(at.y));
     EXPECT_GT(c.r, 100);
-    EXPECT_EQ(pixel(*screen, int(at.x) + 8, int(at.y)), Color4B(0, 0, 0, 255));
+    EXPECT_EQ(test::worldPixel(*screen, int(at.x) + 8, int(at.y)), Color4B(0, 0, 0, 255));
 
     // Births end after 1 s; the last particle dies 2 s later.
     EXPECT_TRUE(_harness.stepUntil([&] { return !system->isActive(); }, 60));
@@ -211,8 +199,8 @@ TEST_F(ParticleSystemTest, AnEmbeddedTextureIsDrawn) {
     _scene->addChild(system);
     _harness.stepFrames(2);
     RefPtr<Image> screen = _harness.readScreen();
-    EXPECT_EQ(pixel(*screen, 60, 60), Color4B(0, 255, 0, 255));
-    EXPECT_EQ(pixel(*screen, 60 + 7, 60), Color4B(0, 0, 0, 255));
+    EXPECT_EQ(test::worldPixel(*screen, 60, 60), Color4B(0, 255, 0, 255));
+    EXPECT_EQ(test::worldPixel(*screen, 60 + 7, 60), Color4B(0, 0, 0, 255));
 }
 
 TEST_F(ParticleSystemTest, BadFilesGiveNullAndOneLine) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/platform/file_utils.h"
 #include "engine/testing/log_capture.h"
 #include "engine/text/font_atlas_cache.h"
 #include "engine/text/system_font.h"
@@ -101,6 +102,16 @@ TEST_F(FontAtlasTest, TheCacheSharesAtlasesByFileSizeAndOutlineAndPurgesUnusedOn
     cache.removeUnusedFontAtlases();
     EXPECT_EQ(cache.getAtlasCount(), 1u);
     EXPECT_EQ(cache.getFontAtlasTTF(systemFontPath(), 20, 0), held.get());
+}
+
+TEST_F(FontAtlasTest, TheStandInsFileNameFallsBackToTheMachineCopy) {
+    // A content pack without its copy: the search path finds no "fonts/system.ttf".
+    FileUtils::getInstance().setSearchPaths({"no-such-folder/"});
+    ASSERT_EQ(FileUtils::getInstance().fullPathForFilename(kSystemFontFile), "");
+    FontAtlas* atlas = FontAtlasCache::getInstance().getFontAtlasTTF(kSystemFontFile, 20, 0);
+    ASSERT_TRUE(atlas);
+    EXPECT_EQ(atlas->getFace()->getPath(), kMachineSystemFont);
+    EXPECT_EQ(systemFontPath(), kMachineSystemFont);
 }
 
 TEST_F(FontAtlasTest, AMissingFontGivesNoAtlasAndALogLine) {

@@ -6,6 +6,7 @@
 
 #include "engine/platform/file_utils.h"
 #include "engine/render/image.h"
+#include "engine/render/render_test_util.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "engine/testing/harness.h"
@@ -19,9 +20,6 @@ namespace engine {
 inline void PrintTo(const Rect& r, std::ostream* os) {
     *os << "(" << r.origin.x << ", " << r.origin.y << ", " << r.size.width << " x " << r.size.height << ")";
 }
-inline void PrintTo(const Color4B& c, std::ostream* os) {
-    *os << "(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ", " << int(c.a) << ")";
-}
 
 namespace {
 
@@ -31,26 +29,13 @@ std::string str(const Rect& r) {
 
 constexpr int kWidth = 240, kHeight = 160;
 
-testing::Harness::Options pixelFrame() {
-    testing::Harness::Options options;
-    options.frameSize = Size(kWidth, kHeight);
-    options.designSize = Size(kWidth, kHeight);
-    return options;
-}
-
-Color4B pixel(const Image& screen, int x, int y) {
-    const uint8_t* p =
-        screen.getData() + (static_cast<size_t>(screen.getHeight() - 1 - y) * screen.getWidth() + x) * 4;
-    return Color4B(p[0], p[1], p[2], p[3]);
-}
-
 // Bounds, in world pixels (y up), of every pixel that passes the test; empty when none does.
 template <class Test>
 Rect boundsWhere(const Image& screen, Test test) {
     int minX = kWidth, minY = kHeight, maxX = -1, maxY = -1;
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
-            if (test(pixel(screen, x, y))) {
+            if (test(test::worldPixel(screen, x, y))) {
                 minX = std::min(minX, x);
                 maxX = std::max(maxX, x);
                 minY = std::min(minY, y);
@@ -71,7 +56,7 @@ bool inside(const Rect& inner, const Rect& outer) {
 
 class LabelTest : public ::testing::Test {
   protected:
-    LabelTest() : _harness(pixelFrame()) {}
+    LabelTest() : _harness(test::pixelFrame(kWidth, kHeight)) {}
     void SetUp() override { _scene = _harness.runEmptyScene(); }
 
     // Adds with the bottom-left corner of its content at (x, y).
@@ -142,7 +127,7 @@ TEST_F(LabelTest, WrappingBreaksOnlyAtSpacesForLatinText) {
     for (int y = 0; y < kHeight; ++y) {
         bool any = false;
         for (int x = 0; x < kWidth && !any; ++x) {
-            Color4B c = pixel(*screen, x, y);
+            Color4B c = test::worldPixel(*screen, x, y);
             any = c.r > 24;
         }
         if (any && !inBand) ++bands;
@@ -252,10 +237,10 @@ TEST_F(LabelTest, TextColourNodeColourAndCascadedOpacityMultiply) {
     // The middle of the first stem: fully covered.
     const PlacedGlyph& first = label->getTextLayout().glyphs[0];
     int x = int(20 + first.ink.getMidX()), y = int(20 + first.ink.getMidY());
-    EXPECT_EQ(pixel(*screen, x, y), Color4B(255, 0, 0, 255));
+    EXPECT_EQ(test::worldPixel(*screen, x, y), Color4B(255, 0, 0, 255));
     parent->setOpacity(128);
     screen = frame();
-    Color4B half = pixel(*screen, x, y);
+    Color4B half = test::worldPixel(*screen, x, y);
     EXPECT_NEAR(half.r, 128, 3);
     EXPECT_EQ(half.g, 0);
 }

@@ -4,6 +4,7 @@
 
 #include "engine/platform/file_utils.h"
 #include "engine/render/image.h"
+#include "engine/render/render_test_util.h"
 #include "engine/scene/scene.h"
 #include "engine/testing/harness.h"
 #include "engine/testing/log_capture.h"
@@ -12,30 +13,17 @@
 namespace engine {
 namespace {
 
-testing::Harness::Options pixelFrame() {
-    testing::Harness::Options options;
-    options.frameSize = Size(120, 100);
-    options.designSize = Size(120, 100);
-    return options;
-}
-
-Color4B pixel(const Image& screen, int x, int y) {
-    const uint8_t* p =
-        screen.getData() + (static_cast<size_t>(screen.getHeight() - 1 - y) * screen.getWidth() + x) * 4;
-    return Color4B(p[0], p[1], p[2], p[3]);
-}
-
 const Color4B kRed(255, 0, 0, 255), kGreen(0, 255, 0, 255), kBlue(0, 0, 255, 255), kYellow(255, 255, 0, 255),
     kWhite(255, 255, 255, 255), kBlack(0, 0, 0, 255);
 
 class TMXTiledMapTest : public ::testing::Test {
   protected:
-    TMXTiledMapTest() : _harness(pixelFrame()) {}
+    TMXTiledMapTest() : _harness(test::pixelFrame(120, 100)) {}
     void SetUp() override { _scene = _harness.runEmptyScene(); }
 
     // The pixel at (dx, dy) inside cell (column, row) of a map placed at (20, 20): dy from the cell's bottom.
     Color4B cell(const Image& screen, int column, int row, int dx = 8, int dy = 8) {
-        return pixel(screen, 20 + column * 16 + dx, 20 + (2 - row) * 16 + dy);
+        return test::worldPixel(screen, 20 + column * 16 + dx, 20 + (2 - row) * 16 + dy);
     }
 
     testing::Harness _harness;
@@ -64,8 +52,8 @@ TEST_F(TMXTiledMapTest, DrawsEveryCellFromItsTilesetWithRowZeroAtTheTop) {
     EXPECT_EQ(cell(*screen, 3, 2, 4), kWhite);
     EXPECT_EQ(cell(*screen, 3, 2, 12), kGreen);
     // Cell edges: nothing past the map.
-    EXPECT_EQ(pixel(*screen, 20 + 64, 30), kBlack);
-    EXPECT_EQ(pixel(*screen, 19, 30), kBlack);
+    EXPECT_EQ(test::worldPixel(*screen, 20 + 64, 30), kBlack);
+    EXPECT_EQ(test::worldPixel(*screen, 19, 30), kBlack);
 }
 
 TEST_F(TMXTiledMapTest, LayersAreNamedChildrenWithTheirVisibilityOffsetAndCells) {
