@@ -3,9 +3,13 @@
 #include <algorithm>
 
 #include "engine/base/log.h"
+#include "engine/particles/particle_system.h"
 #include "engine/platform/file_utils.h"
+#include "engine/text/label.h"
+#include "engine/tilemap/tmx_tiled_map.h"
 #include "toolkit/layout/zx_layer_json_1x.h"
 #include "toolkit/layout/zx_layer_json_2x.h"
+#include "toolkit/nodes/zx_button.h"
 #include "toolkit/nodes/zx_sprite.h"
 #include "toolkit/nodes/zx_sprite_image_view.h"
 
@@ -86,8 +90,24 @@ ZXLayer* ZXLayerJson::getSubLayer(const std::string& name) const {
     return dynamic_cast<ZXLayer*>(getSubNode(name));
 }
 
+ZXButton* ZXLayerJson::getSubButton(const std::string& name) const {
+    return dynamic_cast<ZXButton*>(getSubNode(name));
+}
+
+engine::Label* ZXLayerJson::getSubLabel(const std::string& name) const {
+    return dynamic_cast<engine::Label*>(getSubNode(name));
+}
+
+engine::ParticleSystem* ZXLayerJson::getSubParticle(const std::string& name) const {
+    return dynamic_cast<engine::ParticleSystem*>(getSubNode(name));
+}
+
 ZXLayerJson* ZXLayerJson::getSubLayerJson(const std::string& name) const {
     return dynamic_cast<ZXLayerJson*>(getSubNode(name));
+}
+
+engine::TMXTiledMap* ZXLayerJson::getSubTMXTiledMap(const std::string& name) const {
+    return dynamic_cast<engine::TMXTiledMap*>(getSubNode(name));
 }
 
 // ---- registry changes
@@ -170,6 +190,11 @@ engine::Node* ZXLayerJson::createJsonNodeByType(const std::string& name, JsonNod
             return ZXLayer::create();
         case JsonNodeType::Sprite:
             return ZXSprite::create();
+        case JsonNodeType::Button:
+            return ZXButton::create();
+        case JsonNodeType::Label:
+        case JsonNodeType::BMFont:
+            return engine::Label::create();
         default:
             engine::log(engine::LogPriority::Debug, kLogTag, "%s: %s kind %d", "createJsonNodeByType",
                         name.c_str(), static_cast<int>(type));

@@ -23,7 +23,14 @@
 #include "toolkit/nodes/zx_base.h"
 #include "toolkit/nodes/zx_layer.h"
 
+namespace engine {
+class Label;
+class ParticleSystem;
+class TMXTiledMap;
+}  // namespace engine
+
 class ZXActionTimeline;
+class ZXButton;
 class ZXSprite;
 class ZXSpriteImageView;
 
@@ -78,7 +85,11 @@ class ZXLayerJson : public ZXLayer {
     ZXSprite* getSubSprite(const std::string& name) const;
     ZXSpriteImageView* getSubImageView(const std::string& name) const;
     ZXLayer* getSubLayer(const std::string& name) const;
+    ZXButton* getSubButton(const std::string& name) const;
+    engine::Label* getSubLabel(const std::string& name) const;
+    engine::ParticleSystem* getSubParticle(const std::string& name) const;
     ZXLayerJson* getSubLayerJson(const std::string& name) const;
+    engine::TMXTiledMap* getSubTMXTiledMap(const std::string& name) const;
 
     // ---- registry changes
     // Appends the pair; the tree is not touched.

@@ -1,9 +1,13 @@
 #include "toolkit/layout/zx_layer_json_1x.h"
 
+#include <algorithm>
+
 #include "engine/actions/actions.h"
 #include "engine/base/log.h"
 #include "engine/render/sprite_frame_cache.h"
+#include "engine/text/label.h"
 #include "toolkit/layout/layout_values.h"
+#include "toolkit/nodes/zx_button.h"
 #include "toolkit/nodes/zx_sprite.h"
 
 namespace lv = layout_values;
@@ -175,16 +179,34 @@ engine::Node* ZXLayerJson1x::readJsonNodeOptions(const engine::JsonItem* options
             break;
         }
         case JsonNodeType::Sprite:
+        case JsonNodeType::Button:
             if (auto* sprite = dynamic_cast<ZXSprite*>(node)) {
-                std::string file = getJsonOptionsPath(options, "fileNameData");
+                auto* button = dynamic_cast<ZXButton*>(node);
+                std::string file =
+                    getJsonOptionsPath(options, kind == JsonNodeType::Button ? "normalData" : "fileNameData");
+                if (button && kind == JsonNodeType::Button) button->setNormalFileName(file);
                 if (!file.empty()) {
                     if (_sheetMode)
                         sprite->initWithSpriteFrameName(file);
                     else
                         sprite->initWithFile(file, true);
                 }
+                if (button && kind == JsonNodeType::Button) readButtonOptions(options, button);
                 sprite->setColor(colorOf(options, "colorR", "colorG", "colorB"));
                 sprite->setOpacity(static_cast<uint8_t>(lv::getInt(options, "opacity", 255)));
+            }
+            break;
+        case JsonNodeType::Label:
+            if (auto* label = dynamic_cast<engine::Label*>(node)) readLabelOptions(options, label);
+            break;
+        case JsonNodeType::BMFont:
+            if (auto* label = dynamic_cast<engine::Label*>(node)) {
+                label->setColor(colorOf(options, "colorR", "colorG", "colorB"));
+                label->setOpacity(static_cast<uint8_t>(lv::getInt(options, "opacity", 255)));
+                std::string font = getJsonOptionsPath(options, "fileNameData");
+                if (!font.empty() && !label->setBMFontFilePath(font, engine::Vec2()))
+                    engine::log(engine::LogPriority::Debug, kLogTag, "%s: %s", "bitmap font", font.c_str());
+                if (options->get("text")) label->setString(lv::getString(options, "text"));
             }
             break;
         default:
@@ -222,6 +244,42 @@ engine::Node* ZXLayerJson1x::readJsonNodeOptions(const engine::JsonItem* options
         registerNode(name, node);
     }
     return node;
+}
+
+void ZXLayerJson1x::readButtonOptions(const engine::JsonItem* options, ZXButton* button) {
+    if (options->get("pressedData")) {
+        button->setSelectedFileName(getJsonOptionsPath(options, "pressedData"));
+        button->noClickMoveEffect();
+    }
+    if (options->get("disabledData"))
+        button->setDisabledFileName(getJsonOptionsPath(options, "disabledData"));
+    const engine::JsonItem* text = options->get("text");
+    const engine::JsonItem* font = options->get("fontName");
+    if (text && font)
+        button->setTitle(lv::getString(options, "text"), lv::getString(options, "fontName"),
+                         static_cast<float>(lv::getInt(options, "fontSize", 20)),
+                         colorOf(options, "textColorR", "textColorG", "textColorB"));
+}
+
+void ZXLayerJson1x::readLabelOptions(const engine::JsonItem* options, engine::Label* label) {
+    engine::TTFConfig config = label->getTTFConfig();
+    float width = lv::getFloat(options, "areaWidth", 0), height = lv::getFloat(options, "areaHeight", 0);
+    if (width != 0 && height != 0)
+        label->setDimensions(static_cast<float>(static_cast<int>(width)),
+                             static_cast<float>(static_cast<int>(height)));
+    label->setTextColor(engine::Color4B(colorOf(options, "colorR", "colorG", "colorB"), 255));
+    label->setOpacity(static_cast<uint8_t>(lv::getInt(options, "opacity", 255)));
+    config.fontSize = static_cast<float>(static_cast<int>(lv::getFloat(options, "fontSize", 20)));
+    if (options->get("fontName")) config.fontFilePath = lv::getString(options, "fontName");
+    auto alignment = [&](const char* key) { return std::clamp(lv::getInt(options, key, 1), 0, 2); };
+    label->setAlignment(static_cast<engine::TextHAlignment>(alignment("hAlignment")),
+                        static_cast<engine::TextVAlignment>(alignment("vAlignment")));
+    if (options->get("text")) label->setString(lv::getString(options, "text"));
+    if (!label->setTTFConfig(config)) {
+        // A font name that is no file (the older editor's usual case) still gives its size.
+        label->setSystemFontName(config.fontFilePath);
+        label->setSystemFontSize(config.fontSize);
+    }
 }
 
 // ---- animations

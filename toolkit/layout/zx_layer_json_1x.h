@@ -17,6 +17,11 @@
 #include "toolkit/layout/zx_json_animation.h"
 #include "toolkit/layout/zx_layer_json.h"
 
+namespace engine {
+class Label;
+}
+class ZXButton;
+
 class ZXLayerJson1x : public ZXLayerJson {
   public:
     static ZXLayerJson1x* create(const std::string& path);
@@ -65,6 +70,11 @@ class ZXLayerJson1x : public ZXLayerJson {
     static ZXLayerJson1x* createEmpty();
 
   private:
+    // Pressed and disabled pictures and the title of a button.
+    void readButtonOptions(const engine::JsonItem* options, ZXButton* button);
+    // The label's configuration, box, colours, alignment and text.
+    void readLabelOptions(const engine::JsonItem* options, engine::Label* label);
+
     bool _sheetMode = false;
     std::map<std::string, engine::RefPtr<ZXJsonAnimation>> _animations;
 };

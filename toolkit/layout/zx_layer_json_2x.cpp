@@ -7,7 +7,9 @@
 #include <cmath>
 
 #include "engine/base/log.h"
+#include "engine/particles/particle_system.h"
 #include "engine/platform/file_utils.h"
+#include "engine/tilemap/tmx_tiled_map.h"
 #include "toolkit/layout/layout_values.h"
 #include "toolkit/nodes/zx_sprite_image_view.h"
 
@@ -134,6 +136,12 @@ engine::Node* ZXLayerJson2x::createJsonNodeByType(const std::string& name, JsonN
         case JsonNodeType::LayerJson:
             if ((node = createEmpty())) node->autorelease();
             break;
+        case JsonNodeType::Particle:
+            node = engine::ParticleSystem::create(file);
+            break;
+        case JsonNodeType::TMXTiledMap:
+            node = engine::TMXTiledMap::create(file);
+            break;
         default:
             node = ZXLayerJson::createJsonNodeByType(name, type, file, secondFile, horizontal);
             break;
@@ -203,6 +211,23 @@ engine::Node* ZXLayerJson2x::readJsonNodeOptions(const engine::JsonItem* object,
         case JsonNodeType::ImageView:
             if (!root) result = readJsonNodeOptionsSprite(object, node);
             if (result) result = readJsonNodeOptionsImageView(object, result);
+            break;
+        case JsonNodeType::Button:
+            if (!root) result = readJsonNodeOptionsSprite(object, node);
+            if (result) result = readJsonNodeOptionsImageView(object, result);
+            if (result) result = readJsonNodeOptionsButton(object, result);
+            break;
+        case JsonNodeType::Label:
+            if (!root) result = readJsonNodeOptionsLabel(object, node);
+            break;
+        case JsonNodeType::BMFont:
+            if (!root) result = readJsonNodeOptionsBMFont(object, node);
+            break;
+        case JsonNodeType::Particle:
+            if (!root) result = readJsonNodeOptionsParticle(object, name);
+            break;
+        case JsonNodeType::TMXTiledMap:
+            if (!root) result = readJsonNodeOptionsTMXTiledMap(object, name);
             break;
         case JsonNodeType::LayerJson:
             if (!root) result = readJsonNodeOptionsLayerJson(object, node);
@@ -296,6 +321,24 @@ engine::BlendFunc ZXLayerJson2x::parseJsonBlendFunc(const engine::JsonItem* obje
     result.src = static_cast<GLenum>(lv::getInt(blend, "Src", 1));
     result.dst = static_cast<GLenum>(lv::getInt(blend, "Dst", 771));
     return result;
+}
+
+engine::TextHAlignment ZXLayerJson2x::parseJsonTextHAlignment(const engine::JsonItem* object) {
+    const engine::JsonItem* item = object ? object->get("HorizontalAlignmentType") : nullptr;
+    if (!item) return engine::TextHAlignment::LEFT;
+    std::string value = lv::getString(object, "HorizontalAlignmentType");
+    if (value == "HT_Left") return engine::TextHAlignment::LEFT;
+    if (value == "HT_Center") return engine::TextHAlignment::CENTER;
+    return engine::TextHAlignment::RIGHT;
+}
+
+engine::TextVAlignment ZXLayerJson2x::parseJsonTextVAlignment(const engine::JsonItem* object) {
+    const engine::JsonItem* item = object ? object->get("VerticalAlignmentType") : nullptr;
+    if (!item) return engine::TextVAlignment::TOP;
+    std::string value = lv::getString(object, "VerticalAlignmentType");
+    if (value == "VT_Top") return engine::TextVAlignment::TOP;
+    if (value == "VT_Center") return engine::TextVAlignment::CENTER;
+    return engine::TextVAlignment::BOTTOM;
 }
 
 float ZXLayerJson2x::Json_getFloatRound2(const engine::JsonItem* object, const char* key, float fallback) {

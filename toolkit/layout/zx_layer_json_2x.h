@@ -16,6 +16,7 @@
 #include <string>
 
 #include "engine/math/types.h"
+#include "engine/text/text_layout.h"
 #include "toolkit/layout/zx_action_timeline.h"
 #include "toolkit/layout/zx_layer_json.h"
 
@@ -72,6 +73,15 @@ class ZXLayerJson2x : public ZXLayerJson {
     virtual engine::Node* readJsonNodeOptionsLayer(const engine::JsonItem* object, engine::Node* node);
     virtual engine::Node* readJsonNodeOptionsSprite(const engine::JsonItem* object, engine::Node* node);
     virtual engine::Node* readJsonNodeOptionsImageView(const engine::JsonItem* object, engine::Node* node);
+    virtual engine::Node* readJsonNodeOptionsButton(const engine::JsonItem* object, engine::Node* node);
+    // Creates the particle system from "FileData"; null when it cannot be loaded.
+    virtual engine::Node* readJsonNodeOptionsParticle(const engine::JsonItem* object,
+                                                      const std::string& name);
+    virtual engine::Node* readJsonNodeOptionsLabel(const engine::JsonItem* object, engine::Node* node);
+    virtual engine::Node* readJsonNodeOptionsBMFont(const engine::JsonItem* object, engine::Node* node);
+    // Creates the tile map from "FileData"; null when it cannot be loaded.
+    virtual engine::Node* readJsonNodeOptionsTMXTiledMap(const engine::JsonItem* object,
+                                                         const std::string& name);
     virtual engine::Node* readJsonNodeOptionsLayerJson(const engine::JsonItem* object, engine::Node* node);
 
     static JsonNodeType getJsonNodeType(const engine::JsonItem* object);
@@ -91,6 +101,12 @@ class ZXLayerJson2x : public ZXLayerJson {
     static engine::Vec2 parseJsonScale(const engine::JsonItem* object);
     static engine::Vec2 parseJsonAnchorPoint(const engine::JsonItem* object);
     static engine::BlendFunc parseJsonBlendFunc(const engine::JsonItem* object);
+    // "HorizontalAlignmentType": "HT_Center" centre, "HT_Right" or any other text right,
+    // "HT_Left" or none left.
+    static engine::TextHAlignment parseJsonTextHAlignment(const engine::JsonItem* object);
+    // "VerticalAlignmentType": "VT_Center" centre, "VT_Bottom" or any other text bottom,
+    // "VT_Top" or none top.
+    static engine::TextVAlignment parseJsonTextVAlignment(const engine::JsonItem* object);
     static float Json_getFloatRound2(const engine::JsonItem* object, const char* key, float fallback);
 
   protected:

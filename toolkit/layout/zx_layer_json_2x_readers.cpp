@@ -1,12 +1,15 @@
 // The readers of each node kind of the 2.x format.
 
 #include "engine/base/log.h"
+#include "engine/particles/particle_system.h"
 #include "engine/render/nine_slice_sprite.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/color_layer.h"
 #include "engine/scene/gradient_layer.h"
+#include "engine/text/label.h"
 #include "toolkit/layout/layout_values.h"
 #include "toolkit/layout/zx_layer_json_2x.h"
+#include "toolkit/nodes/zx_button.h"
 #include "toolkit/nodes/zx_sprite.h"
 #include "toolkit/nodes/zx_sprite_image_view.h"
 
@@ -122,4 +125,102 @@ engine::Node* ZXLayerJson2x::readJsonNodeOptionsLayerJson(const engine::JsonItem
         return nullptr;
     }
     return node;
+}
+
+engine::Node* ZXLayerJson2x::readJsonNodeOptionsButton(const engine::JsonItem* object, engine::Node* node) {
+    auto* button = dynamic_cast<ZXButton*>(node);
+    if (!button) return node;
+    bool hasNormal = false;
+    std::string normal = lv::getFilePath(object, "NormalFileData", &hasNormal);
+    if (!normal.empty()) {
+        button->initWithFile(normal, true);
+        button->setNormalFileName(normal);
+    }
+    bool hasDisabled = false;
+    std::string disabled = lv::getFilePath(object, "DisabledFileData", &hasDisabled);
+    if (hasDisabled) button->setDisabledFileName(disabled);
+    bool hasPressed = false;
+    std::string pressed = lv::getFilePath(object, "PressedFileData", &hasPressed);
+    if (hasPressed) {
+        button->setSelectedFileName(pressed);
+        if (hasNormal && pressed != normal) button->noClickMoveEffect();
+    }
+
+    std::string text = lv::getString(object, "ButtonText");
+    std::string font = lv::getFilePath(object, "FontResource");
+    engine::Color3B color = parseJsonColor(object, "TextColor");
+    int size = lv::getInt(object, "FontSize", 14);
+    if (!font.empty()) {
+        button->setTitle(text, font, static_cast<float>(size), color);
+    } else {
+        button->setTitle(text);
+        button->setTitleFontSize(static_cast<float>(size));
+        button->setTitleColor(color);
+    }
+    button->setEnabled(lv::getBool(object, "DisplayState", true), true);
+    return node;
+}
+
+engine::Node* ZXLayerJson2x::readJsonNodeOptionsLabel(const engine::JsonItem* object, engine::Node* node) {
+    auto* label = dynamic_cast<engine::Label*>(node);
+    if (!label) return node;
+    if (lv::getBool(object, "IsCustomSize", false)) {
+        bool hasSize = false;
+        engine::Size size = parseJsonSize(object, &hasSize);
+        if (hasSize) label->setDimensions(size.width, size.height);
+    }
+    label->setAlignment(parseJsonTextHAlignment(object), parseJsonTextVAlignment(object));
+    int size = lv::getInt(object, "FontSize", 14);
+    std::string font = lv::getFilePath(object, "FontResource");
+    if (!font.empty()) {
+        label->setTTFConfig(engine::TTFConfig(font, static_cast<float>(size)));
+        if (lv::getBool(object, "OutlineEnabled", false))
+            label->enableOutline(engine::Color4B(parseJsonColor(object, "OutlineColor"), 255),
+                                 lv::getInt(object, "OutlineSize", 1));
+    } else {
+        label->setSystemFontSize(static_cast<float>(size));
+    }
+    if (lv::getBool(object, "ShadowEnabled", false))
+        label->enableShadow(
+            engine::Color4B(parseJsonColor(object, "ShadowColor"), 255),
+            engine::Size(lv::getFloat(object, "ShadowOffsetX", 2), lv::getFloat(object, "ShadowOffsetY", -2)),
+            0);
+    label->setTextColor(engine::Color4B(parseJsonColor(object, "CColor"), 255));
+    if (object->get("LabelText")) label->setString(lv::getString(object, "LabelText"));
+    return node;
+}
+
+engine::Node* ZXLayerJson2x::readJsonNodeOptionsBMFont(const engine::JsonItem* object, engine::Node* node) {
+    auto* label = dynamic_cast<engine::Label*>(node);
+    if (!label) return node;
+    std::string font = lv::getFilePath(object, "LabelBMFontFile_CNB");
+    if (!font.empty() && !label->setBMFontFilePath(font, engine::Vec2()))
+        engine::log(engine::LogPriority::Debug, kLogTag, "%s: %s", "bitmap font", font.c_str());
+    if (object->get("LabelText")) label->setString(lv::getString(object, "LabelText"));
+    return node;
+}
+
+engine::Node* ZXLayerJson2x::readJsonNodeOptionsParticle(const engine::JsonItem* object,
+                                                         const std::string& name) {
+    std::string file = lv::getFilePath(object, "FileData");
+    auto* particles = dynamic_cast<engine::ParticleSystem*>(
+        file.empty() ? nullptr : createJsonNodeByType(name, JsonNodeType::Particle, file, "", false));
+    if (!particles) {
+        engine::log(engine::LogPriority::Debug, kLogTag, "%s: %s %s", "skipped particles", name.c_str(),
+                    file.c_str());
+        return nullptr;
+    }
+    particles->setBlendFunc(parseJsonBlendFunc(object));
+    return particles;
+}
+
+engine::Node* ZXLayerJson2x::readJsonNodeOptionsTMXTiledMap(const engine::JsonItem* object,
+                                                            const std::string& name) {
+    std::string file = lv::getFilePath(object, "FileData");
+    engine::Node* map =
+        file.empty() ? nullptr : createJsonNodeByType(name, JsonNodeType::TMXTiledMap, file, "", false);
+    if (!map)
+        engine::log(engine::LogPriority::Debug, kLogTag, "%s: %s %s", "skipped tile map", name.c_str(),
+                    file.c_str());
+    return map;
 }

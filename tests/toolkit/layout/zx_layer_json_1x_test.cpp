@@ -8,7 +8,9 @@
 #include "engine/actions/delay_time.h"
 #include "engine/platform/file_utils.h"
 #include "engine/render/sprite_frame_cache.h"
+#include "engine/text/label.h"
 #include "tests/toolkit/layout/layout_test_support.h"
+#include "toolkit/nodes/zx_button.h"
 #include "toolkit/nodes/zx_sprite.h"
 
 namespace {
@@ -177,6 +179,54 @@ TEST_F(Layout1xFiles, SpriteSheetsListedAtTheRootGiveThePicturesByFrameName) {
     ASSERT_NE(corner, nullptr);
     EXPECT_EQ(corner->getContentSize(), engine::Size(20, 20));
     EXPECT_TRUE(corner->isFromSpriteFrame());
+}
+
+}  // namespace
+
+namespace {
+
+using Layout1xWidgets = layout_test::LayoutTest;
+
+TEST_F(Layout1xWidgets, AButtonWithAPressedPictureAlwaysLosesThePressLook) {
+    ZXLayerJson* layer = loadFixture("widgets_1x.json");
+    ASSERT_NE(layer, nullptr);
+    ZXButton* same = layer->getSubButton("samePressed");
+    ASSERT_NE(same, nullptr);
+    EXPECT_FALSE(same->getEffectColorEnabled()) << "even when the pressed picture is the normal one";
+    EXPECT_EQ(same->getNormalFileName(), "fixtures/nodes/red.png");
+    EXPECT_EQ(same->getDisabledFileName(), "fixtures/nodes/red_d.png");
+    ASSERT_NE(same->getTitleControl(), nullptr);
+    EXPECT_EQ(same->getTitleControl()->getString(), "OK");
+    EXPECT_EQ(same->getTitleControl()->getTTFConfig().fontSize, 18);
+
+    ZXButton* plain = layer->getSubButton("plainButton");
+    EXPECT_TRUE(plain->getEffectColorEnabled());
+    EXPECT_TRUE(plain->getTitleControl() == nullptr || plain->getTitleControl()->getString().empty())
+        << "a title needs both a text and a font name";
+}
+
+TEST_F(Layout1xWidgets, ALabelGetsABoxOnlyWhenBothSidesAreGivenCutToWholeUnits) {
+    ZXLayerJson* layer = loadFixture("widgets_1x.json");
+    ASSERT_NE(layer, nullptr);
+    engine::Label* autoSize = layer->getSubLabel("autoSize");
+    ASSERT_NE(autoSize, nullptr);
+    EXPECT_EQ(autoSize->getDimensions(), engine::Size(0, 0));
+    EXPECT_EQ(autoSize->getSystemFontSize(), 24) << "a font name that is no file still gives the size";
+    EXPECT_EQ(autoSize->getHorizontalAlignment(), engine::TextHAlignment::CENTER) << "1 by default";
+
+    engine::Label* boxed = layer->getSubLabel("boxed");
+    EXPECT_EQ(boxed->getDimensions(), engine::Size(120, 40));
+    EXPECT_EQ(boxed->getFontKind(), engine::Label::FontKind::TTF);
+    EXPECT_EQ(boxed->getTTFConfig().fontSize, 20);
+    EXPECT_EQ(boxed->getHorizontalAlignment(), engine::TextHAlignment::RIGHT);
+    EXPECT_EQ(boxed->getVerticalAlignment(), engine::TextVAlignment::TOP);
+    EXPECT_EQ(boxed->getTextColor(), engine::Color4B(50, 255, 255, 255));
+    EXPECT_EQ(boxed->getOpacity(), 200);
+    EXPECT_EQ(boxed->getString(), "boxed");
+
+    engine::Label* digits = layer->getSubLabel("digits");
+    EXPECT_EQ(digits->getFontKind(), engine::Label::FontKind::BMFont);
+    EXPECT_EQ(digits->getColor(), engine::Color3B(255, 255, 0));
 }
 
 }  // namespace

@@ -6,11 +6,15 @@
 
 #include "engine/events/event_dispatcher.h"
 #include "engine/events/event_listener_touch.h"
+#include "engine/particles/particle_system.h"
 #include "engine/render/nine_slice_sprite.h"
 #include "engine/scene/color_layer.h"
 #include "engine/scene/director.h"
 #include "engine/scene/gradient_layer.h"
+#include "engine/text/label.h"
+#include "engine/tilemap/tmx_tiled_map.h"
 #include "tests/toolkit/layout/layout_test_support.h"
+#include "toolkit/nodes/zx_button.h"
 #include "toolkit/nodes/zx_sprite.h"
 #include "toolkit/nodes/zx_sprite_image_view.h"
 
@@ -237,6 +241,109 @@ TEST_F(Layout2xKinds, ANestedLayoutWhoseFileIsMissingIsSkipped) {
     EXPECT_TRUE(harness.logContains("nowhere.json"));
     ASSERT_NE(layer->getSubLayerJson("empty"), nullptr) << "without a file reference it stays an empty layer";
     EXPECT_EQ(layer->getSubLayerJson("empty")->getChildrenCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+using layout_test::document2x;
+using Layout2xWidgets = layout_test::LayoutTest;
+
+TEST_F(Layout2xWidgets, ButtonsTakeTheirLooksTitleAndState) {
+    ZXLayerJson* layer = loadFixture("widgets_2x.json");
+    ASSERT_NE(layer, nullptr);
+    ZXButton* same = layer->getSubButton("samePressed");
+    ASSERT_NE(same, nullptr);
+    EXPECT_EQ(same->getContentSize(), engine::Size(40, 40));
+    EXPECT_EQ(same->getNormalFileName(), "fixtures/nodes/red.png");
+    EXPECT_EQ(same->getSelectedFileName(), "fixtures/nodes/red.png");
+    EXPECT_EQ(same->getDisabledFileName(), "fixtures/nodes/red_d.png");
+    EXPECT_TRUE(same->getEffectColorEnabled()) << "the same pressed picture keeps the default press look";
+    ASSERT_NE(same->getTitleControl(), nullptr);
+    EXPECT_EQ(same->getTitleControl()->getString(), "Go");
+    EXPECT_EQ(same->getTitleControl()->getSystemFontSize(), 22);
+    EXPECT_TRUE(same->isEnabled());
+
+    ZXButton* other = layer->getSubButton("otherPressed");
+    EXPECT_FALSE(other->getEffectColorEnabled());
+    EXPECT_FALSE(other->getEffectOpacityEnabled());
+    EXPECT_EQ(other->getTitleControl()->getFontKind(), engine::Label::FontKind::TTF);
+    EXPECT_FALSE(other->isEnabled()) << "DisplayState false";
+    EXPECT_EQ(layer->getSubSprite("otherPressed"), static_cast<ZXSprite*>(other));
+}
+
+TEST_F(Layout2xWidgets, TextsTakeFontBoxAlignmentEffectsAndColour) {
+    ZXLayerJson* layer = loadFixture("widgets_2x.json");
+    ASSERT_NE(layer, nullptr);
+    engine::Label* text = layer->getSubLabel("text");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getString(), "Hello");
+    EXPECT_EQ(text->getFontKind(), engine::Label::FontKind::TTF);
+    EXPECT_EQ(text->getTTFConfig().fontSize, 30);
+    EXPECT_EQ(text->getOutlineSize(), 3);
+    EXPECT_EQ(text->getOutlineColor(), engine::Color4B(0, 0, 255, 255));
+    EXPECT_TRUE(text->isShadowEnabled());
+    EXPECT_EQ(text->getShadowOffset(), engine::Size(2, -2));
+    EXPECT_EQ(text->getDimensions(), engine::Size(120, 40));
+    EXPECT_EQ(text->getHorizontalAlignment(), engine::TextHAlignment::CENTER);
+    EXPECT_EQ(text->getVerticalAlignment(), engine::TextVAlignment::BOTTOM);
+    EXPECT_EQ(text->getTextColor(), engine::Color4B(200, 100, 0, 255));
+    EXPECT_EQ(text->getColor(), engine::Color3B::WHITE) << "a text's colour key is its text colour";
+
+    engine::Label* plain = layer->getSubLabel("plainText");
+    EXPECT_EQ(plain->getFontKind(), engine::Label::FontKind::System);
+    EXPECT_EQ(plain->getSystemFontSize(), 14);
+    EXPECT_EQ(plain->getHorizontalAlignment(), engine::TextHAlignment::LEFT);
+    EXPECT_EQ(plain->getVerticalAlignment(), engine::TextVAlignment::TOP);
+    EXPECT_FALSE(plain->isShadowEnabled());
+    EXPECT_EQ(layer->getSubSprite("text"), nullptr);
+
+    engine::Label* digits = layer->getSubLabel("digits");
+    EXPECT_EQ(digits->getFontKind(), engine::Label::FontKind::BMFont);
+    EXPECT_EQ(digits->getString(), "AB1");
+    EXPECT_EQ(digits->getColor(), engine::Color3B(0, 255, 0));
+}
+
+TEST_F(Layout2xWidgets, AlignmentNamesMapToTheirSidesAndAnyOtherValueToTheFarSide) {
+    struct Case {
+        const char* keys;
+        engine::TextHAlignment h;
+        engine::TextVAlignment v;
+    };
+    using H = engine::TextHAlignment;
+    using V = engine::TextVAlignment;
+    for (const Case& c :
+         {Case{"", H::LEFT, V::TOP},
+          Case{"\"HorizontalAlignmentType\": \"HT_Left\", \"VerticalAlignmentType\": \"VT_Top\"", H::LEFT,
+               V::TOP},
+          Case{"\"HorizontalAlignmentType\": \"HT_Center\", \"VerticalAlignmentType\": \"VT_Center\"",
+               H::CENTER, V::CENTER},
+          Case{"\"HorizontalAlignmentType\": \"HT_Right\", \"VerticalAlignmentType\": \"VT_Bottom\"",
+               H::RIGHT, V::BOTTOM},
+          Case{"\"HorizontalAlignmentType\": \"sideways\", \"VerticalAlignmentType\": 3", H::RIGHT,
+               V::BOTTOM}}) {
+        ZXLayerJson* layer = load(document2x(std::string("{\"ctype\": \"TextObjectData\", \"Name\": \"t\"") +
+                                             (*c.keys ? ", " : "") + c.keys + "}"));
+        ASSERT_NE(layer, nullptr) << c.keys;
+        EXPECT_EQ(layer->getSubLabel("t")->getHorizontalAlignment(), c.h) << c.keys;
+        EXPECT_EQ(layer->getSubLabel("t")->getVerticalAlignment(), c.v) << c.keys;
+        layer->removeFromParent();
+    }
+}
+
+TEST_F(Layout2xWidgets, ParticlesAndTileMapsComeFromTheirFilesOrAreSkipped) {
+    ZXLayerJson* layer = loadFixture("widgets_2x.json");
+    ASSERT_NE(layer, nullptr);
+    engine::ParticleSystem* sparks = layer->getSubParticle("sparks");
+    ASSERT_NE(sparks, nullptr);
+    EXPECT_EQ(sparks->getBlendFunc().dst, 1u);
+    EXPECT_TRUE(sparks->isCascadeOpacityEnabled());
+    EXPECT_EQ(layer->getSubNode("noSparks"), nullptr);
+    EXPECT_TRUE(harness.logContains("missing.plist"));
+    ASSERT_NE(layer->getSubTMXTiledMap("map"), nullptr);
+    EXPECT_EQ(layer->getSubNode("noMap"), nullptr);
+    EXPECT_EQ(layer->getSubParticle("map"), nullptr);
 }
 
 }  // namespace
