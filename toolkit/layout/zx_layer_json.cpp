@@ -10,8 +10,12 @@
 #include "toolkit/layout/zx_layer_json_1x.h"
 #include "toolkit/layout/zx_layer_json_2x.h"
 #include "toolkit/nodes/zx_button.h"
+#include "toolkit/nodes/zx_h_scroll_layer.h"
 #include "toolkit/nodes/zx_sprite.h"
 #include "toolkit/nodes/zx_sprite_image_view.h"
+#include "toolkit/nodes/zx_v_scroll_layer.h"
+#include "toolkit/skeleton/zx_skeleton_animation.h"
+#include "toolkit/skeleton/zx_skeleton_data_cache.h"
 
 namespace {
 
@@ -102,6 +106,14 @@ engine::ParticleSystem* ZXLayerJson::getSubParticle(const std::string& name) con
     return dynamic_cast<engine::ParticleSystem*>(getSubNode(name));
 }
 
+ZXSkeletonAnimation* ZXLayerJson::getSubSkeleton(const std::string& name) const {
+    return dynamic_cast<ZXSkeletonAnimation*>(getSubNode(name));
+}
+
+ZXScrollLayer* ZXLayerJson::getSubScrollLayer(const std::string& name) const {
+    return dynamic_cast<ZXScrollLayer*>(getSubNode(name));
+}
+
 ZXLayerJson* ZXLayerJson::getSubLayerJson(const std::string& name) const {
     return dynamic_cast<ZXLayerJson*>(getSubNode(name));
 }
@@ -111,6 +123,26 @@ engine::TMXTiledMap* ZXLayerJson::getSubTMXTiledMap(const std::string& name) con
 }
 
 // ---- registry changes
+
+// ---- shared steps of both readers
+
+void ZXLayerJson::alignListTop(engine::Node* list) {
+    auto* scroll = dynamic_cast<ZXScrollLayer*>(list);
+    if (!scroll || scroll->isHScrollbox() || list->getChildren().empty()) return;
+    engine::Node* first = list->getChildren().front();
+    float top = first->getPositionY() + first->getContentSize().height * (1 - first->getAnchorPoint().y);
+    float excess = top - list->getContentSize().height;
+    if (excess <= 0) return;
+    for (engine::Node* child : list->getChildren()) {
+        child->setPositionY(child->getPositionY() - excess);
+        if (ZXBase* base = ZXBase::convertToZXBase(child)) base->saveCurrentPosition();
+    }
+}
+
+void ZXLayerJson::initScrollLayer(engine::Node* node) {
+    if (auto* scroll = dynamic_cast<ZXScrollLayer*>(node))
+        scroll->initWithSubNodes(scroll->isClipAreaEnabled());
+}
 
 void ZXLayerJson::addSubNode(const std::string& name, engine::Node* node) {
     _entries.push_back(Entry{name, node});
@@ -195,6 +227,22 @@ engine::Node* ZXLayerJson::createJsonNodeByType(const std::string& name, JsonNod
         case JsonNodeType::Label:
         case JsonNodeType::BMFont:
             return engine::Label::create();
+        case JsonNodeType::Skeleton: {
+            if (ZXSkeletonData* data = ZXSkeletonDataCache::getInstance()->getSkeletonData(file)) {
+                ZXSkeletonAnimation* skeleton = ZXSkeletonAnimation::createWithData(data);
+                if (skeleton) {
+                    skeleton->setSkeletonDataFile(file);
+                    skeleton->setAtlasFile(secondFile);
+                }
+                return skeleton;
+            }
+            return ZXSkeletonAnimation::createWithOwnFiles(file, secondFile, 1);
+        }
+        case JsonNodeType::ScrollView:
+        case JsonNodeType::ListView:
+        case JsonNodeType::PageView:
+            if (horizontal) return ZXHScrollLayer::create();
+            return ZXVScrollLayer::create();
         default:
             engine::log(engine::LogPriority::Debug, kLogTag, "%s: %s kind %d", "createJsonNodeByType",
                         name.c_str(), static_cast<int>(type));

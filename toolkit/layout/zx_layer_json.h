@@ -31,6 +31,8 @@ class TMXTiledMap;
 
 class ZXActionTimeline;
 class ZXButton;
+class ZXScrollLayer;
+class ZXSkeletonAnimation;
 class ZXSprite;
 class ZXSpriteImageView;
 
@@ -87,6 +89,8 @@ class ZXLayerJson : public ZXLayer {
     ZXLayer* getSubLayer(const std::string& name) const;
     ZXButton* getSubButton(const std::string& name) const;
     engine::Label* getSubLabel(const std::string& name) const;
+    ZXSkeletonAnimation* getSubSkeleton(const std::string& name) const;
+    ZXScrollLayer* getSubScrollLayer(const std::string& name) const;
     engine::ParticleSystem* getSubParticle(const std::string& name) const;
     ZXLayerJson* getSubLayerJson(const std::string& name) const;
     engine::TMXTiledMap* getSubTMXTiledMap(const std::string& name) const;
@@ -165,6 +169,11 @@ class ZXLayerJson : public ZXLayer {
     ZXLayerJson() = default;
     // Registers a node built from the file.
     void registerNode(const std::string& name, engine::Node* node) { addSubNode(name, node); }
+    // A vertical list whose first child's top edge is above the list's height: every
+    // child moves down by the difference and ZXBase children save the new position.
+    static void alignListTop(engine::Node* list);
+    // A scroll layer built from the file takes its children as items, with its clip flag.
+    static void initScrollLayer(engine::Node* node);
     // Files being built on this thread, outermost first: a nested layout that includes a
     // file of this list would never end.
     static bool isBeingBuilt(const std::string& fullPath);

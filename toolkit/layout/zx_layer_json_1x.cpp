@@ -8,7 +8,9 @@
 #include "engine/text/label.h"
 #include "toolkit/layout/layout_values.h"
 #include "toolkit/nodes/zx_button.h"
+#include "toolkit/nodes/zx_scroll_layer.h"
 #include "toolkit/nodes/zx_sprite.h"
+#include "toolkit/skeleton/zx_skeleton_animation.h"
 
 namespace lv = layout_values;
 
@@ -139,10 +141,13 @@ engine::Node* ZXLayerJson1x::createAndReadJsonNode(const engine::JsonItem* nodeO
                     name.c_str(), lv::getString(nodeObject, "classname").c_str());
         return nullptr;
     }
-    engine::Node* node = createJsonNodeByType(name, kind, "", "", false);
-    if (!node) return nullptr;
-    node->setCascadeColorEnabled(true);
-    node->setCascadeOpacityEnabled(true);
+    engine::Node* node = nullptr;
+    if (!createdByOptions(kind)) {
+        node = createJsonNodeByType(name, kind, "", "", false);
+        if (!node) return nullptr;
+        node->setCascadeColorEnabled(true);
+        node->setCascadeOpacityEnabled(true);
+    }
     return readJsonNode(nodeObject, node);
 }
 
@@ -159,9 +164,11 @@ engine::Node* ZXLayerJson1x::readJsonNode(const engine::JsonItem* nodeObject, en
             engine::Vec2 offset = anchorOffsetOf(node);
             child->setPosition(child->getPositionX() + offset.x, child->getPositionY() + offset.y);
             if (ZXBase* base = ZXBase::convertToZXBase(child)) base->saveCurrentPosition();
+            initScrollLayer(child);
             readJsonNodeCompleted(child->getName(), child);
         }
     }
+    if (kind == JsonNodeType::ListView) alignListTop(node);
     return node;
 }
 
@@ -170,6 +177,11 @@ engine::Node* ZXLayerJson1x::readJsonNodeOptions(const engine::JsonItem* options
     JsonNodeType kind = kindOf(lv::getString(options, "classname"));
     if (type) *type = kind;
     const bool root = node == this;
+    if (!node && !createdByOptions(kind)) {
+        engine::log(engine::LogPriority::Debug, kLogTag, "%s: %s", "options of another kind",
+                    lv::getString(options, "name").c_str());
+        return nullptr;
+    }
     switch (kind) {
         case JsonNodeType::Layer: {
             engine::Size size(lv::getFloat(options, "width", 0), lv::getFloat(options, "height", 0));
@@ -209,6 +221,14 @@ engine::Node* ZXLayerJson1x::readJsonNodeOptions(const engine::JsonItem* options
                 if (options->get("text")) label->setString(lv::getString(options, "text"));
             }
             break;
+        case JsonNodeType::Skeleton:
+            if (!node && !(node = createSkeleton(options))) return nullptr;
+            break;
+        case JsonNodeType::ScrollView:
+        case JsonNodeType::ListView:
+        case JsonNodeType::PageView:
+            if (!node && !(node = createScrollLayer(options, kind))) return nullptr;
+            break;
         default:
             if (!root) {
                 engine::log(engine::LogPriority::Debug, kLogTag, "%s: %s kind %d", "no reader for node",
@@ -244,6 +264,54 @@ engine::Node* ZXLayerJson1x::readJsonNodeOptions(const engine::JsonItem* options
         registerNode(name, node);
     }
     return node;
+}
+
+bool ZXLayerJson1x::createdByOptions(JsonNodeType kind) {
+    return kind == JsonNodeType::Skeleton || kind == JsonNodeType::ScrollView ||
+           kind == JsonNodeType::ListView || kind == JsonNodeType::PageView;
+}
+
+engine::Node* ZXLayerJson1x::createSkeleton(const engine::JsonItem* options) {
+    std::string name = lv::getString(options, "name");
+    engine::JsonDocument custom = engine::JsonDocument::parse(lv::getString(options, "customProperty"));
+    std::string json = lv::getString(custom.root(), "JsonFile");
+    std::string atlas = lv::getString(custom.root(), "AtlasFile");
+    if (json.empty() || atlas.empty()) {
+        engine::log(engine::LogPriority::Debug, kLogTag, "%s: %s", "skipped skeleton without both files",
+                    name.c_str());
+        return nullptr;
+    }
+    auto* skeleton = dynamic_cast<ZXSkeletonAnimation*>(
+        createJsonNodeByType(name, JsonNodeType::Skeleton, json, atlas, false));
+    if (!skeleton) {
+        engine::log(engine::LogPriority::Debug, kLogTag, "%s: %s %s", "skipped skeleton", name.c_str(),
+                    json.c_str());
+        return nullptr;
+    }
+    skeleton->setCascadeColorEnabled(true);
+    skeleton->setCascadeOpacityEnabled(true);
+    std::string skin = lv::getString(options, "Skin");
+    if (!skin.empty()) skeleton->setSkin(skin);
+    std::string animation = lv::getString(options, "Animation");
+    if (!animation.empty()) skeleton->playAnimation(animation, lv::getBool(options, "AniLoop", false), 0);
+    if (!lv::getBool(options, "ignoreSize", true))
+        skeleton->setTouchAbleSize(
+            engine::Size(lv::getFloat(options, "width", 0), lv::getFloat(options, "height", 0)));
+    return skeleton;
+}
+
+engine::Node* ZXLayerJson1x::createScrollLayer(const engine::JsonItem* options, JsonNodeType kind) {
+    bool horizontal = lv::getInt(options, "direction", 2) != 1;
+    auto* scroll = dynamic_cast<ZXScrollLayer*>(
+        createJsonNodeByType(lv::getString(options, "name"), kind, "", "", horizontal));
+    if (!scroll) return nullptr;
+    scroll->setCascadeColorEnabled(true);
+    scroll->setCascadeOpacityEnabled(true);
+    scroll->setContentSize(
+        engine::Size(lv::getFloat(options, "width", 0), lv::getFloat(options, "height", 0)));
+    if (lv::getBool(options, "editorClipAble", false)) scroll->setClipEnabled(true);
+    scroll->setPagedMode(kind == JsonNodeType::PageView);
+    return scroll;
 }
 
 void ZXLayerJson1x::readButtonOptions(const engine::JsonItem* options, ZXButton* button) {

@@ -70,6 +70,11 @@ class ZXLayerJson1x : public ZXLayerJson {
     static ZXLayerJson1x* createEmpty();
 
   private:
+    // Skeletons and scroll layers are made by their options, the other kinds by the factory.
+    static bool createdByOptions(JsonNodeType kind);
+    // From the JSON text of "customProperty", which must name "JsonFile" and "AtlasFile".
+    engine::Node* createSkeleton(const engine::JsonItem* options);
+    engine::Node* createScrollLayer(const engine::JsonItem* options, JsonNodeType kind);
     // Pressed and disabled pictures and the title of a button.
     void readButtonOptions(const engine::JsonItem* options, ZXButton* button);
     // The label's configuration, box, colours, alignment and text.

@@ -58,6 +58,11 @@ bool readerCreates(JsonNodeType type) {
     }
 }
 
+bool isScrollKind(JsonNodeType type) {
+    return type == JsonNodeType::ScrollView || type == JsonNodeType::ListView ||
+           type == JsonNodeType::PageView;
+}
+
 }  // namespace
 
 ZXLayerJson2x::~ZXLayerJson2x() = default;
@@ -178,7 +183,8 @@ engine::Node* ZXLayerJson2x::readJsonNode(const engine::JsonItem* object, engine
     JsonNodeType kind = JsonNodeType::Unknown;
     node = readJsonNodeOptions(object, node, &kind);
     if (!node) return nullptr;
-    if (const engine::JsonItem* children = lv::getArray(object, "Children")) {
+    const engine::JsonItem* children = lv::getArray(object, "Children");
+    if (children) {
         int z = 0;
         for (const auto& item : *children) {
             if (!item->isObject()) continue;
@@ -188,8 +194,10 @@ engine::Node* ZXLayerJson2x::readJsonNode(const engine::JsonItem* object, engine
             z += 10;
             node->addChild(child, z);
             if (ZXBase* base = ZXBase::convertToZXBase(child)) base->saveCurrentProperties();
+            if (isScrollKind(childKind)) initScrollLayer(child);
         }
     }
+    if (kind == JsonNodeType::ListView) alignListTop(node);
     return node;
 }
 
@@ -222,6 +230,14 @@ engine::Node* ZXLayerJson2x::readJsonNodeOptions(const engine::JsonItem* object,
             break;
         case JsonNodeType::BMFont:
             if (!root) result = readJsonNodeOptionsBMFont(object, node);
+            break;
+        case JsonNodeType::Skeleton:
+            if (!root) result = readJsonNodeOptionsSpine(object, name);
+            break;
+        case JsonNodeType::ScrollView:
+        case JsonNodeType::ListView:
+        case JsonNodeType::PageView:
+            if (!root) result = readJsonNodeOptionsScrollLayer(object, name, kind);
             break;
         case JsonNodeType::Particle:
             if (!root) result = readJsonNodeOptionsParticle(object, name);

@@ -77,6 +77,11 @@ class ZXLayerJson2x : public ZXLayerJson {
     // Creates the particle system from "FileData"; null when it cannot be loaded.
     virtual engine::Node* readJsonNodeOptionsParticle(const engine::JsonItem* object,
                                                       const std::string& name);
+    // Creates the skeleton node from "JsonFile"; null without a path or when it cannot be built.
+    virtual engine::Node* readJsonNodeOptionsSpine(const engine::JsonItem* object, const std::string& name);
+    // Creates the scroll layer (kinds 7 to 9) and applies the layer keys to it.
+    virtual engine::Node* readJsonNodeOptionsScrollLayer(const engine::JsonItem* object,
+                                                         const std::string& name, JsonNodeType type);
     virtual engine::Node* readJsonNodeOptionsLabel(const engine::JsonItem* object, engine::Node* node);
     virtual engine::Node* readJsonNodeOptionsBMFont(const engine::JsonItem* object, engine::Node* node);
     // Creates the tile map from "FileData"; null when it cannot be loaded.
@@ -108,6 +113,8 @@ class ZXLayerJson2x : public ZXLayerJson {
     // "VT_Top" or none top.
     static engine::TextVAlignment parseJsonTextVAlignment(const engine::JsonItem* object);
     static float Json_getFloatRound2(const engine::JsonItem* object, const char* key, float fallback);
+    // The skeleton's atlas: the path with its first ".json" made ".atlas".
+    static std::string atlasPathOf(const std::string& json);
 
   protected:
     friend class ZXLayerJson;

@@ -10,8 +10,10 @@
 #include "toolkit/layout/layout_values.h"
 #include "toolkit/layout/zx_layer_json_2x.h"
 #include "toolkit/nodes/zx_button.h"
+#include "toolkit/nodes/zx_scroll_layer.h"
 #include "toolkit/nodes/zx_sprite.h"
 #include "toolkit/nodes/zx_sprite_image_view.h"
+#include "toolkit/skeleton/zx_skeleton_animation.h"
 
 namespace lv = layout_values;
 
@@ -34,6 +36,13 @@ void addBackground(ZXLayer* layer, engine::Node* background) {
 }
 
 }  // namespace
+
+std::string ZXLayerJson2x::atlasPathOf(const std::string& json) {
+    std::string atlas = json;
+    std::size_t at = atlas.find(".json");
+    if (at != std::string::npos) atlas.replace(at, 5, ".atlas");
+    return atlas;
+}
 
 engine::Node* ZXLayerJson2x::readJsonNodeOptionsLayer(const engine::JsonItem* object, engine::Node* node) {
     bool hasSize = false;
@@ -159,6 +168,49 @@ engine::Node* ZXLayerJson2x::readJsonNodeOptionsButton(const engine::JsonItem* o
     }
     button->setEnabled(lv::getBool(object, "DisplayState", true), true);
     return node;
+}
+
+engine::Node* ZXLayerJson2x::readJsonNodeOptionsSpine(const engine::JsonItem* object,
+                                                      const std::string& name) {
+    if (lv::getBool(object, "EditorOnly", false)) return nullptr;
+    if (lv::getBool(object, "LayoutOnly", false)) {
+        engine::Node* plain = engine::Node::create();
+        plain->setCascadeColorEnabled(true);
+        plain->setCascadeOpacityEnabled(true);
+        return plain;
+    }
+    std::string json = lv::getFilePath(object, "JsonFile");
+    if (json.empty()) {
+        engine::log(engine::LogPriority::Debug, kLogTag, "%s: %s", "skipped skeleton without a file",
+                    name.c_str());
+        return nullptr;
+    }
+    std::string atlas = atlasPathOf(json);
+    auto* skeleton = dynamic_cast<ZXSkeletonAnimation*>(
+        createJsonNodeByType(name, JsonNodeType::Skeleton, json, atlas, false));
+    if (!skeleton) {
+        engine::log(engine::LogPriority::Debug, kLogTag, "%s: %s %s", "skipped skeleton", name.c_str(),
+                    json.c_str());
+        return nullptr;
+    }
+    std::string skin = lv::getString(object, "Skin");
+    if (!skin.empty()) skeleton->setSkin(skin);
+    std::string animation = lv::getString(object, "Animation");
+    if (lv::getBool(object, "AutoPlay", true) && !animation.empty())
+        skeleton->playAnimation(animation, lv::getBool(object, "Loop", true), 0);
+    return skeleton;
+}
+
+engine::Node* ZXLayerJson2x::readJsonNodeOptionsScrollLayer(const engine::JsonItem* object,
+                                                            const std::string& name, JsonNodeType type) {
+    const char* key = type == JsonNodeType::ScrollView ? "ScrollDirectionType" : "DirectionType";
+    bool horizontal = lv::getString(object, key) != "Vertical";
+    auto* scroll = dynamic_cast<ZXScrollLayer*>(createJsonNodeByType(name, type, "", "", horizontal));
+    if (!scroll) return nullptr;
+    readJsonNodeOptionsLayer(object, scroll);
+    if (scroll->hasProtectedNode()) scroll->lockLayerJsonBackground();
+    scroll->setPagedMode(type == JsonNodeType::PageView);
+    return scroll;
 }
 
 engine::Node* ZXLayerJson2x::readJsonNodeOptionsLabel(const engine::JsonItem* object, engine::Node* node) {

@@ -8,10 +8,14 @@
 #include "engine/actions/delay_time.h"
 #include "engine/platform/file_utils.h"
 #include "engine/render/sprite_frame_cache.h"
+#include "engine/skeleton/animation_clip.h"
+#include "engine/skeleton/animation_state.h"
 #include "engine/text/label.h"
 #include "tests/toolkit/layout/layout_test_support.h"
 #include "toolkit/nodes/zx_button.h"
+#include "toolkit/nodes/zx_scroll_layer.h"
 #include "toolkit/nodes/zx_sprite.h"
+#include "toolkit/skeleton/zx_skeleton_animation.h"
 
 namespace {
 
@@ -227,6 +231,43 @@ TEST_F(Layout1xWidgets, ALabelGetsABoxOnlyWhenBothSidesAreGivenCutToWholeUnits) 
     engine::Label* digits = layer->getSubLabel("digits");
     EXPECT_EQ(digits->getFontKind(), engine::Label::FontKind::BMFont);
     EXPECT_EQ(digits->getColor(), engine::Color3B(255, 255, 0));
+}
+
+}  // namespace
+
+namespace {
+
+using Layout1xLists = layout_test::LayoutTest;
+
+TEST_F(Layout1xLists, ListsTakeTheirDirectionClipAndPagesAndVerticalOnesAlignTheirTop) {
+    ZXLayerJson* layer = loadFixture("lists_1x.json");
+    ASSERT_NE(layer, nullptr);
+    ZXScrollLayer* column = layer->getSubScrollLayer("column");
+    ASSERT_NE(column, nullptr);
+    EXPECT_FALSE(column->isHScrollbox()) << "direction 1";
+    EXPECT_TRUE(column->isClipAreaEnabled());
+    EXPECT_EQ(column->getItemCount(), 1);
+    EXPECT_EQ(layer->getSubNode("rowA")->getPositionY(), 80) << "its top at 130 was 30 above the list's 100";
+    EXPECT_TRUE(layer->getSubScrollLayer("sideways")->isHScrollbox()) << "no direction";
+    EXPECT_TRUE(layer->getSubScrollLayer("two")->isHScrollbox()) << "direction 2";
+    EXPECT_EQ(layer->getSubNode("cell")->getPosition(), engine::Vec2(20, 20));
+    EXPECT_TRUE(layer->getSubScrollLayer("pages")->isPagedMode());
+    EXPECT_FALSE(layer->getSubScrollLayer("two")->isPagedMode());
+}
+
+TEST_F(Layout1xLists, ASkeletonNeedsBothFilesInItsCustomProperty) {
+    ZXLayerJson* layer = loadFixture("lists_1x.json");
+    ASSERT_NE(layer, nullptr);
+    ZXSkeletonAnimation* doll = layer->getSubSkeleton("doll");
+    ASSERT_NE(doll, nullptr);
+    ASSERT_NE(doll->getCurrent(0), nullptr);
+    EXPECT_EQ(doll->getCurrent(0)->animation()->name(), "steps");
+    EXPECT_FALSE(doll->getCurrent(0)->loop) << "AniLoop is false by default";
+    bool inNodeSpace = false, on = false;
+    EXPECT_EQ(doll->getCustomizeTouchRect(&inNodeSpace, &on).size, engine::Size(30, 60));
+    EXPECT_TRUE(on);
+    EXPECT_EQ(layer->getSubNode("halfDoll"), nullptr);
+    EXPECT_TRUE(harness.logContains("halfDoll"));
 }
 
 }  // namespace

@@ -11,12 +11,19 @@
 #include "engine/scene/color_layer.h"
 #include "engine/scene/director.h"
 #include "engine/scene/gradient_layer.h"
+#include "engine/skeleton/animation_clip.h"
+#include "engine/skeleton/animation_state.h"
+#include "engine/skeleton/skeleton.h"
+#include "engine/skeleton/skin.h"
 #include "engine/text/label.h"
 #include "engine/tilemap/tmx_tiled_map.h"
 #include "tests/toolkit/layout/layout_test_support.h"
 #include "toolkit/nodes/zx_button.h"
+#include "toolkit/nodes/zx_scroll_layer.h"
 #include "toolkit/nodes/zx_sprite.h"
 #include "toolkit/nodes/zx_sprite_image_view.h"
+#include "toolkit/skeleton/zx_skeleton_animation.h"
+#include "toolkit/skeleton/zx_skeleton_data_cache.h"
 
 namespace {
 
@@ -344,6 +351,82 @@ TEST_F(Layout2xWidgets, ParticlesAndTileMapsComeFromTheirFilesOrAreSkipped) {
     ASSERT_NE(layer->getSubTMXTiledMap("map"), nullptr);
     EXPECT_EQ(layer->getSubNode("noMap"), nullptr);
     EXPECT_EQ(layer->getSubParticle("map"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using engine::Vec2;
+using Layout2xLists = layout_test::LayoutTest;
+
+TEST_F(Layout2xLists, ScrollKindsBecomeListsOfTheirDirectionWithTheirChildrenAsItems) {
+    ZXLayerJson* layer = loadFixture("lists_2x.json");
+    ASSERT_NE(layer, nullptr);
+    ZXScrollLayer* strip = layer->getSubScrollLayer("strip");
+    ASSERT_NE(strip, nullptr);
+    EXPECT_TRUE(strip->isHScrollbox()) << "a scroll view without a direction is horizontal";
+    EXPECT_TRUE(strip->isSubNodesMode());
+    EXPECT_EQ(strip->getItemCount(), 2);
+    EXPECT_TRUE(strip->isClipAreaEnabled());
+    EXPECT_FALSE(strip->isPagedMode());
+    EXPECT_EQ(layer->getSubLayer("strip"), static_cast<ZXLayer*>(strip));
+
+    ZXScrollLayer* row = layer->getSubScrollLayer("row");
+    EXPECT_TRUE(row->isHScrollbox());
+    EXPECT_EQ(layer->getSubNode("cellA")->getPositionY(), 100)
+        << "only vertical lists are aligned to their top";
+
+    ZXScrollLayer* pages = layer->getSubScrollLayer("pages");
+    EXPECT_TRUE(pages->isPagedMode());
+    EXPECT_EQ(pages->getItemCount(), 2);
+    ASSERT_TRUE(pages->hasProtectedNode());
+    EXPECT_NE(pages->getProtectedNode()->getChildByTag(ZXLayerJson2x::kBackgroundTag), nullptr);
+}
+
+TEST_F(Layout2xLists, AVerticalListMovesItsItemsDownByWhatTheFirstSticksOutOfItsTop) {
+    ZXLayerJson* layer = loadFixture("lists_2x.json");
+    ASSERT_NE(layer, nullptr);
+    ZXScrollLayer* column = layer->getSubScrollLayer("column");
+    ASSERT_NE(column, nullptr);
+    EXPECT_FALSE(column->isHScrollbox());
+    engine::Node* rowA = layer->getSubNode("rowA");
+    engine::Node* rowB = layer->getSubNode("rowB");
+    EXPECT_EQ(rowA->getPositionY(), 160) << "its top at 240 was 40 above the list's 200";
+    EXPECT_EQ(rowB->getPositionY(), 110);
+    EXPECT_EQ(ZXBase::convertToZXBase(rowA)->getSavedPosition(), rowA->getPosition());
+}
+
+TEST_F(Layout2xLists, SkeletonsTakeTheirSkinAndAnimationOrAreSkippedWithoutAFile) {
+    ZXLayerJson* layer = loadFixture("lists_2x.json");
+    ASSERT_NE(layer, nullptr);
+    ZXSkeletonAnimation* doll = layer->getSubSkeleton("doll");
+    ASSERT_NE(doll, nullptr);
+    EXPECT_EQ(doll->getSkeletonDataFile(), "skeletons/fixtures/doll.json");
+    EXPECT_EQ(doll->getAtlasFile(), "skeletons/fixtures/doll.atlas");
+    ASSERT_NE(doll->getSkeleton()->skin(), nullptr);
+    EXPECT_EQ(doll->getSkeleton()->skin()->name(), "default");
+    ASSERT_NE(doll->getCurrent(0), nullptr);
+    EXPECT_EQ(doll->getCurrent(0)->animation()->name(), "swing");
+    EXPECT_FALSE(doll->getCurrent(0)->loop);
+    EXPECT_EQ(doll->getAnimationActionTag(), 21);
+    EXPECT_EQ(layer->getSubSprite("doll"), nullptr);
+
+    EXPECT_EQ(layer->getSubSkeleton("quietDoll")->getCurrent(0), nullptr) << "AutoPlay false";
+    EXPECT_EQ(layer->getSubNode("noFile"), nullptr);
+    EXPECT_EQ(layer->getSubNode("lostDoll"), nullptr);
+    EXPECT_TRUE(harness.logContains("lost.json"));
+}
+
+TEST_F(Layout2xLists, ASkeletonWhoseDataIsCachedIsMadeFromTheCache) {
+    ZXSkeletonData* data = ZXSkeletonDataCache::getInstance()->addSkeletonData(
+        "skeletons/fixtures/doll.json", "skeletons/fixtures/doll.atlas");
+    ASSERT_NE(data, nullptr);
+    ZXLayerJson* layer = loadFixture("lists_2x.json");
+    ASSERT_NE(layer, nullptr);
+    ZXSkeletonAnimation* doll = layer->getSubSkeleton("doll");
+    EXPECT_EQ(doll->getZXSkeletonData(), data);
+    EXPECT_EQ(doll->getAtlasFile(), "skeletons/fixtures/doll.atlas");
 }
 
 }  // namespace
