@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -27,6 +29,15 @@ using namespace skeleton_test;
 class SkeletonDataCacheTest : public ::testing::Test {
   protected:
     SkeletonDataCacheTest() { scene = harness.runEmptyScene(); }
+
+    // Frames until `done` holds; the preloader's workers and the image-loading thread run meanwhile.
+    bool stepUntil(const std::function<bool()>& done, int maxFrames = 5000) {
+        for (int frame = 0; frame < maxFrames && !done(); ++frame) {
+            harness.step();
+            std::this_thread::yield();
+        }
+        return done();
+    }
     ZXSkeletonDataCache& cache = *ZXSkeletonDataCache::getInstance();
     engine::testing::Harness harness;
     engine::Scene* scene = nullptr;
@@ -135,6 +146,44 @@ TEST_F(SkeletonDataCacheTest, FilesThatCannotBeBuiltGiveNullWithTheirLine) {
             EXPECT_EQ(log.count({"D/ZXUtils: ", line}), 2) << line;
         EXPECT_EQ(cache.getSkeletonDataCount(), 0u);
     }
+}
+
+TEST_F(SkeletonDataCacheTest, AnAsyncAddIsBuiltOffTheGLThreadAndAnsweredOnIt) {
+    struct Answer {
+        std::string json, atlas;
+        void* userData;
+        std::thread::id thread;
+    };
+    std::vector<Answer> answers;
+    auto record = [&](const std::string& json, const std::string& atlas, void* userData) {
+        answers.push_back({json, atlas, userData, std::this_thread::get_id()});
+    };
+    int doll = 0, missing = 0;
+    engine::testing::LogCapture log;
+    cache.addSkeletonDataAsync(kDollJson, kDollAtlas, &doll, record);
+    cache.addSkeletonDataAsync("skeletons/fixtures/missing.json", kDollAtlas, &missing, record);
+    cache.addSkeletonDataAsync(kChainJson, kChainAtlas, nullptr, nullptr);
+    EXPECT_FALSE(cache.getSkeletonData(kDollJson));
+
+    ASSERT_TRUE(stepUntil([&] { return answers.size() == 2 && cache.getSkeletonData(kChainJson); }));
+    std::sort(answers.begin(), answers.end(), [&](const Answer& a, const Answer& b) {
+        return (a.userData == &doll) > (b.userData == &doll);
+    });
+    EXPECT_EQ(answers[0].json, kDollJson);
+    EXPECT_EQ(answers[0].atlas, kDollAtlas);
+    EXPECT_EQ(answers[0].userData, &doll);
+    EXPECT_EQ(answers[1].json, "skeletons/fixtures/missing.json");
+    EXPECT_EQ(answers[1].userData, &missing);
+    for (const Answer& answer : answers)
+        EXPECT_EQ(answer.thread, std::this_thread::get_id());
+
+    ZXSkeletonData* built = cache.getSkeletonData(kDollJson);
+    ASSERT_TRUE(built);
+    EXPECT_FALSE(built->getAtlas()->pages().front()->isBound());  // built on a worker
+    EXPECT_TRUE(engine::TextureCache::getInstance().getTextureForKey("skeletons/fixtures/doll.png"));
+    EXPECT_FALSE(cache.getSkeletonData("skeletons/fixtures/missing.json"));
+    EXPECT_TRUE(log.contains("create spine data failed: skeletons/fixtures/missing.json"));
+    EXPECT_EQ(cache.getSkeletonDataCount(), 2u);
 }
 
 // Two threads released together, as the preloader's workers are.
