@@ -22,11 +22,9 @@
 #include <functional>
 
 #include "engine/base/ref.h"
+#include "engine/scene/color_layer.h"
 #include "toolkit/nodes/zx_layer.h"
 
-namespace engine {
-class ColorLayer;
-}
 class QVToolbar;
 
 enum QVModalDialogAnimationType {
