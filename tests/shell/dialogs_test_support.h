@@ -24,7 +24,8 @@ inline engine::testing::Harness::Options quietOptions() {
 
 class DialogsTest : public ::testing::Test {
   protected:
-    DialogsTest() : harness(quietOptions()) {
+    explicit DialogsTest(const engine::testing::Harness::Options& options = quietOptions())
+        : harness(options) {
         host = toolkit::testing::FakeHost::install();
         scene = harness.runEmptyScene();
     }
