@@ -1,5 +1,8 @@
 #include "engine/timeline/inner_action_frame.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "engine/timeline/timeline_action.h"
 
 namespace engine {
@@ -50,8 +53,10 @@ void InnerActionFrame::playInnerTimeline(TimelineAction* inner) const {
         }
     }
     if (TimelineAction* outer = getTimelineAction()) {
-        int excess = (outer->getDuration() - getFrameIndex()) - (end - start);
-        if (excess < 0) end += excess;
+        // In 64 bits: frame indexes come from files and may be anything.
+        long long excess = (static_cast<long long>(outer->getDuration()) - getFrameIndex()) -
+                           (static_cast<long long>(end) - start);
+        if (excess < 0) end = static_cast<int>(std::max<long long>(end + excess, INT_MIN));
     }
     inner->gotoFrameAndPlay(start, end, _innerActionType == InnerActionType::LoopAction);
 }

@@ -70,9 +70,9 @@ void Timeline::applyTween(int frame) const {
     if (!active || !active->isTween()) return;
     Frame* next = nextFrameOf(active);
     if (!next) return;
-    int span = next->getFrameIndex() - active->getFrameIndex();
+    double span = static_cast<double>(next->getFrameIndex()) - active->getFrameIndex();
     if (span <= 0) return;
-    active->apply(static_cast<float>(frame - active->getFrameIndex()) / span);
+    active->apply(static_cast<float>((static_cast<double>(frame) - active->getFrameIndex()) / span));
 }
 
 void Timeline::gotoFrame(int frame) {

@@ -1,5 +1,6 @@
 #include "engine/timeline/timeline_action.h"
 
+#include <climits>
 #include <cmath>
 
 #include "engine/base/log.h"
@@ -74,8 +75,8 @@ void TimelineAction::setTimeSpeed(float speed) {
     _timeSpeed = speed;
 }
 
-float TimelineAction::framesToSeconds(int frames) const {
-    return static_cast<float>(frames * kFrameInterval / _timeSpeed);
+float TimelineAction::framesToSeconds(long long frames) const {
+    return static_cast<float>(static_cast<double>(frames) * kFrameInterval / _timeSpeed);
 }
 
 // ---- tracks
@@ -132,7 +133,8 @@ const AnimationInfo* TimelineAction::getAnimationInfo(const std::string& name) c
 
 int TimelineAction::frameAt(double time) const {
     // Float frame times sum a hair short of whole frames; the margin keeps 60 steps of 1/60 s on frame 60.
-    return static_cast<int>(std::floor(time / kFrameInterval + 1e-4));
+    double frame = std::floor(time / kFrameInterval + 1e-4);
+    return frame >= INT_MAX ? INT_MAX : static_cast<int>(frame);
 }
 
 void TimelineAction::jumpTracks(int frame) {
@@ -246,9 +248,9 @@ void TimelineAction::step(float dt) {
             return;
         }
         // Past the end: on from the start by whole passes, skipping those the step jumped over.
-        int passes = (frame - _endFrame - 1) / length + 1;
-        frame -= passes * length;
-        _time -= passes * length * kFrameInterval;
+        long long passes = (static_cast<long long>(frame) - _endFrame - 1) / length + 1;
+        frame = static_cast<int>(frame - passes * length);
+        _time -= static_cast<double>(passes * length) * kFrameInterval;
         _currentFrame = _startFrame;
         _endReached = false;
         jumpTracks(_startFrame);

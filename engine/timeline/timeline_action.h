@@ -62,7 +62,7 @@ class TimelineAction : public Action {
     void setTimeSpeed(float speed);
     float getTimeSpeed() const { return _timeSpeed; }
     // frames / (60 x speed).
-    float framesToSeconds(int frames) const;
+    float framesToSeconds(long long frames) const;
 
     // ---- tracks
     // A track of another action is moved here.

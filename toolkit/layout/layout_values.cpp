@@ -1,5 +1,7 @@
 #include "toolkit/layout/layout_values.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "engine/base/log.h"
@@ -38,11 +40,17 @@ const engine::JsonItem* typed(const engine::JsonItem* object, const char* key,
     return nullptr;
 }
 
+// Numbers beyond the float range stop at its ends rather than overflow the conversion.
+float toFloat(double value) {
+    if (std::isnan(value)) return 0;
+    return static_cast<float>(std::clamp(value, -double(FLT_MAX), double(FLT_MAX)));
+}
+
 float round2(double value) {
     // The tiny nudge keeps values such as 0.29 (0.28999... in binary) from losing a hundredth.
     double scaled = value * 100;
     scaled += scaled < 0 ? -1e-7 : 1e-7;
-    return static_cast<float>(std::trunc(scaled) / 100);
+    return toFloat(std::trunc(scaled) / 100);
 }
 
 }  // namespace
@@ -54,7 +62,7 @@ int getInt(const engine::JsonItem* object, const char* key, int fallback) {
 
 float getFloat(const engine::JsonItem* object, const char* key, float fallback) {
     const engine::JsonItem* item = typed(object, key, &engine::JsonItem::isNumber, "number");
-    return item ? item->asFloat(fallback) : fallback;
+    return item ? toFloat(item->asDouble(fallback)) : fallback;
 }
 
 float getFloatRound2(const engine::JsonItem* object, const char* key, float fallback) {

@@ -233,7 +233,7 @@ void ZXActionTimeline::stopAllNodeAction(engine::Node* root) {
 float ZXActionTimeline::getAnimationDuration(const std::string& name) const {
     if (name.empty()) return framesToSeconds(getDuration());
     const engine::AnimationInfo* range = getAnimationInfo(name);
-    return range ? framesToSeconds(range->endIndex - range->startIndex) : 0.0f;
+    return range ? framesToSeconds(static_cast<long long>(range->endIndex) - range->startIndex) : 0.0f;
 }
 
 void ZXActionTimeline::removeOtherAnimationTimeline(const std::string& name, bool trimFrames) {

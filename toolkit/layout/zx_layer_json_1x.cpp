@@ -386,7 +386,8 @@ engine::Action* ZXLayerJson1x::readJsonNodeAnimation(engine::Node* node, const e
     int previous = 0;
     for (const auto& frame : *frames) {
         int id = lv::getInt(frame.get(), "frameid", 0);
-        steps.push_back(readJsonNodeAnimationFrame(node, frame.get(), (id - previous) * unitTime));
+        double duration = (static_cast<double>(id) - previous) * unitTime;
+        steps.push_back(readJsonNodeAnimationFrame(node, frame.get(), static_cast<float>(duration)));
         previous = id;
     }
     if (longest && previous * unitTime > *longest) *longest = previous * unitTime;

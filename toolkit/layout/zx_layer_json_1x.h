@@ -21,6 +21,7 @@ namespace engine {
 class Label;
 }
 class ZXButton;
+struct PreloadJsonResourceInfo;
 
 class ZXLayerJson1x : public ZXLayerJson {
   public:
@@ -62,6 +63,14 @@ class ZXLayerJson1x : public ZXLayerJson {
                                           float unitTime, float* longest);
     engine::FiniteTimeAction* readJsonNodeAnimationFrame(engine::Node* node, const engine::JsonItem* frame,
                                                          float duration);
+
+    // ---- what the preloader collects from a 1.x file (any thread)
+    // The sheet pictures when the root lists sheets (then the node pictures come from them),
+    // then the node tree. `path` is the layout's, whose folder the sheet names are in.
+    static void parseJsonPreloadRoot(PreloadJsonResourceInfo* result, const engine::JsonItem* root,
+                                     const std::string& path);
+    static void parseJsonPreloadNode(PreloadJsonResourceInfo* result, const engine::JsonItem* node,
+                                     bool sheetMode);
 
   protected:
     friend class ZXLayerJson;

@@ -20,6 +20,8 @@
 #include "toolkit/layout/zx_action_timeline.h"
 #include "toolkit/layout/zx_layer_json.h"
 
+struct PreloadJsonResourceInfo;
+
 class ZXLayerJson2x : public ZXLayerJson {
   public:
     // The tag of a layer's background in its protected node.
@@ -115,6 +117,19 @@ class ZXLayerJson2x : public ZXLayerJson {
     static float Json_getFloatRound2(const engine::JsonItem* object, const char* key, float fallback);
     // The skeleton's atlas: the path with its first ".json" made ".atlas".
     static std::string atlasPathOf(const std::string& json);
+
+    // ---- what the preloader collects from a 2.x file (any thread)
+    // The node tree from "Content" > "Content" > "ObjectData", then the animation's pictures.
+    static void parseJsonPreloadRoot(PreloadJsonResourceInfo* result, const engine::JsonItem* root);
+    // One node and its children; sprites and skeletons only used in the editor or for
+    // layout are left out with their children.
+    static void parseJsonPreloadNode(PreloadJsonResourceInfo* result, const engine::JsonItem* node);
+    // The picture of a file reference, when it exists.
+    static void parseJsonPreloadNodeFilePath(PreloadJsonResourceInfo* result, const engine::JsonItem* node,
+                                             const char* key);
+    // The "TextureFile" pictures of the tracks whose property is "FileData".
+    static void parseJsonPreloadNodeAnimations(PreloadJsonResourceInfo* result,
+                                               const engine::JsonItem* content);
 
   protected:
     friend class ZXLayerJson;
