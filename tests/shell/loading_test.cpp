@@ -271,7 +271,7 @@ TEST_F(LoadingTest, APreloadThatNeverCompletesIsShownAfterTheGuardAndALateComple
 
 TEST_F(LoadingTest, ASecondSwitchDuringARunningOneIsIgnored) {
     Loading::gotoScene(kQuietLoader, nullptr);
-    Loading* first = overlay();
+    engine::RefPtr<Loading> first(overlay());
     Loading::gotoScene(kNoLoader, nullptr);
     EXPECT_EQ(overlay(), first);
     int overlays = 0;
