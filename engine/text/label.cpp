@@ -28,7 +28,7 @@ Vec4 toVec4(const Color4B& c) {
 
 }  // namespace
 
-Label* Label::create() {
+Label* Label::make() {
     auto* label = new Label();
     if (!label->init()) {
         delete label;
@@ -38,11 +38,16 @@ Label* Label::create() {
     return label;
 }
 
+Label* Label::create() {
+    Label* label = make();
+    if (label) label->relayout();
+    return label;
+}
+
 bool Label::init() {
     if (!Node::init()) return false;
     setAnchorPoint(Vec2(0.5f, 0.5f));
     setCascadeOpacityEnabled(true);
-    relayout();
     return true;
 }
 
@@ -51,7 +56,7 @@ Label::~Label() = default;
 Label* Label::createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
                                    const Size& dimensions, TextHAlignment hAlignment,
                                    TextVAlignment vAlignment) {
-    Label* label = create();
+    Label* label = make();
     if (!label) return nullptr;
     label->_systemFontName = fontName;
     label->_systemFontSize = fontSize;
@@ -66,7 +71,7 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
 
 Label* Label::createWithTTF(const TTFConfig& config, const std::string& text, TextHAlignment hAlignment,
                             float maxLineWidth) {
-    Label* label = create();
+    Label* label = make();
     if (!label) return nullptr;
     label->_hAlignment = hAlignment;
     label->_maxLineWidth = maxLineWidth;
@@ -78,7 +83,7 @@ Label* Label::createWithTTF(const TTFConfig& config, const std::string& text, Te
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                             const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
-    Label* label = create();
+    Label* label = make();
     if (!label) return nullptr;
     label->_dimensions = dimensions;
     label->_hAlignment = hAlignment;
@@ -91,7 +96,7 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
 
 Label* Label::createWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment hAlignment,
                                float maxLineWidth, const Vec2& imageOffset) {
-    Label* label = create();
+    Label* label = make();
     if (!label) return nullptr;
     label->_hAlignment = hAlignment;
     label->_maxLineWidth = maxLineWidth;

@@ -584,6 +584,7 @@ void ZXScrollLayer::showPageAndHideOther(int page) {
 }
 
 void ZXScrollLayer::showLast(bool async, bool animate) {
+    if (_items.empty()) return;
     if (_pagedMode) {
         showPage(static_cast<int>(_pageCount) - 1, async, animate);
         return;
