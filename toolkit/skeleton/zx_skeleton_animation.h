@@ -168,9 +168,10 @@ class ZXSkeletonAnimation : public engine::SkeletonAnimation, public ZXBase {
     bool hasSlotTexture(const std::string& slot) const;
     // Writes the image into the pixels of the slot's region in its atlas page, which every
     // node of the same data shows. The attachment is the named one ("" for none), else the
-    // slot's current, else its setup one. The image must be exactly the region's size and
-    // the region not packed rotated. False with a log line otherwise, for a missing slot or
-    // attachment and for attachments without a picture.
+    // slot's current, else its setup one. The image must be upright and exactly the
+    // region's picture size (a region packed rotated is turned into place). False with a
+    // log line otherwise, for a missing slot or attachment and for attachments without a
+    // picture.
     bool setSlotAttachmentTexture(const std::string& slot, const std::string& attachmentName,
                                   engine::Image* image);
     bool setSlotAttachmentTexture(const std::string& slot, const std::string& attachmentName,

@@ -77,6 +77,20 @@ std::string oneRegionAtlasText(const std::string& page, const std::string& forma
     return text;
 }
 
+// The picture turned as the atlas packs a rotated region: its top row becomes the right
+// column, read downwards. Returns the turned pixels, kept in `out`.
+const uint8_t* turnClockwise(const uint8_t* rgba, int width, int height, std::vector<uint8_t>* out) {
+    std::vector<uint8_t> turned(static_cast<std::size_t>(width) * height * 4);
+    for (int py = 0; py < height; ++py)
+        for (int px = 0; px < width; ++px) {
+            const uint8_t* from = rgba + (static_cast<std::size_t>(py) * width + px) * 4;
+            uint8_t* to = &turned[(static_cast<std::size_t>(px) * height + (height - 1 - py)) * 4];
+            std::copy(from, from + 4, to);
+        }
+    *out = std::move(turned);
+    return out->data();
+}
+
 }  // namespace
 
 // ---- a whole new image
@@ -266,14 +280,15 @@ bool ZXSkeletonAnimation::writeSlotPixels(const std::string& slotName, const std
         return fail("attachment " + attachment->name() + " has no picture");
     }
     if (!region || !region->page) return fail("attachment " + attachment->name() + " has no region");
-    if (region->rotate) return fail("region " + region->name + " is packed rotated");
     engine::AtlasPage& page = *region->page;
     engine::Texture2D* texture = page.texture();
     if (!texture) return fail("page " + page.path() + " has no texture");
 
+    // The picture is width x height; a region packed rotated fills height x width pixels.
     const int x = region->x, y = region->y, width = region->width, height = region->height;
-    if (width <= 0 || height <= 0 || x < 0 || y < 0 || x + width > texture->getPixelsWide() ||
-        y + height > texture->getPixelsHigh())
+    const int footprintW = region->rotate ? height : width, footprintH = region->rotate ? width : height;
+    if (width <= 0 || height <= 0 || x < 0 || y < 0 || x + footprintW > texture->getPixelsWide() ||
+        y + footprintH > texture->getPixelsHigh())
         return fail("region " + region->name + " lies outside its page");
 
     std::vector<uint8_t> pixels;
@@ -302,11 +317,13 @@ bool ZXSkeletonAnimation::writeSlotPixels(const std::string& slotName, const std
         data = pixels.data();
     }
 
+    if (region->rotate && image) data = turnClockwise(data, width, height, &pixels);
+
     GLint alignment = 4;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     engine::gl::bindTexture2D(0, texture->getName());
-    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, data);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, footprintW, footprintH, GL_RGBA, GL_UNSIGNED_BYTE, data);
     engine::gl::bindTexture2D(0, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
     return true;

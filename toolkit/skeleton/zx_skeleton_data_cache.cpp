@@ -8,6 +8,7 @@
 #include "engine/skeleton/attachment_loader.h"
 #include "engine/skeleton/skeleton_json.h"
 #include "engine/skeleton/skeleton_texture_glue.h"
+#include "toolkit/layout/zx_layer_json_preload.h"
 
 namespace {
 
@@ -81,6 +82,14 @@ ZXSkeletonData* ZXSkeletonDataCache::addSkeletonData(const std::string& json, co
     // Another thread stored the path meanwhile: its entry stays, this build goes.
     if (stored != fresh) fresh->release();
     return stored;
+}
+
+void ZXSkeletonDataCache::addSkeletonDataAsync(const std::string& json, const std::string& atlas,
+                                               void* userData, ZXSkeletonPreloadCallback callback) {
+    PreloadCallback done;
+    if (callback)
+        done = [json, atlas, callback](const std::string&, void* data) { callback(json, atlas, data); };
+    ZXLayerJsonPreload::getInstance()->asyncPreloadSpine(json, atlas, userData, std::move(done));
 }
 
 void ZXSkeletonDataCache::removeSkeletonData(const std::string& json) {

@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
+#include "engine/render/texture_cache.h"
 #include "engine/scene/scene.h"
 #include "engine/skeleton/atlas.h"
 #include "engine/skeleton/skeleton_data.h"
+#include "engine/testing/gl_test_support.h"
 #include "engine/testing/harness.h"
 #include "engine/testing/log_capture.h"
 #include "engine/testing/temp_folder.h"
@@ -25,6 +29,15 @@ using namespace skeleton_test;
 class SkeletonDataCacheTest : public ::testing::Test {
   protected:
     SkeletonDataCacheTest() { scene = harness.runEmptyScene(); }
+
+    // Frames until `done` holds; the preloader's workers and the image-loading thread run meanwhile.
+    bool stepUntil(const std::function<bool()>& done, int maxFrames = 5000) {
+        for (int frame = 0; frame < maxFrames && !done(); ++frame) {
+            harness.step();
+            std::this_thread::yield();
+        }
+        return done();
+    }
     ZXSkeletonDataCache& cache = *ZXSkeletonDataCache::getInstance();
     engine::testing::Harness harness;
     engine::Scene* scene = nullptr;
@@ -54,14 +67,12 @@ TEST_F(SkeletonDataCacheTest, UnusedEntriesGoAndEntriesInUseStayAndAreFound) {
     ASSERT_TRUE(doll);
     scene->addChild(doll);
     ASSERT_TRUE(cache.addSkeletonData(kPuppetJson, kPuppetAtlas));
-    ASSERT_TRUE(cache.addSkeletonData(kChainJson, kChainAtlas));
     harness.step();
 
     cache.removeUnusedSkeletonData();
     EXPECT_EQ(cache.getSkeletonDataCount(), 1u);
     EXPECT_EQ(cache.getSkeletonData(kDollJson), doll->getZXSkeletonData());
     EXPECT_FALSE(cache.getSkeletonData(kPuppetJson));
-    EXPECT_FALSE(cache.getSkeletonData(kChainJson));
 
     doll->removeFromParent();
     harness.step();  // drains the release pool: the node is gone
@@ -69,19 +80,25 @@ TEST_F(SkeletonDataCacheTest, UnusedEntriesGoAndEntriesInUseStayAndAreFound) {
     EXPECT_EQ(cache.getSkeletonDataCount(), 0u);
 }
 
-TEST_F(SkeletonDataCacheTest, ADroppedEntryLivesOnInTheNodesThatUseIt) {
+TEST_F(SkeletonDataCacheTest, ADroppedEntryAndItsPageTextureLiveOnInTheNodesThatUseThem) {
     ZXSkeletonAnimation* first = ZXSkeletonAnimation::createWithFile(kDoll);
     ASSERT_TRUE(first);
+    first->setPosition(100, 100);
     scene->addChild(first);
     engine::RefPtr<ZXSkeletonData> kept = first->getZXSkeletonData();
     std::weak_ptr<engine::Atlas> atlas = kept->getAtlas();
     kept.reset();
 
     cache.removeSkeletonData(kDollJson);
+    engine::TextureCache::getInstance().removeTextureForKey("skeletons/fixtures/doll.png");
     EXPECT_FALSE(cache.getSkeletonData(kDollJson));
     EXPECT_EQ(first->getZXSkeletonData()->getReferenceCount(), 1u);  // the node's alone
-    harness.stepFrames(2);                                           // drawn from the dropped entry
+    harness.stepFrames(2);
     EXPECT_FALSE(atlas.expired());
+    engine::RefPtr<engine::Image> screen = harness.readScreen();
+    ASSERT_TRUE(screen);
+    // The dress, 36 over the node, drawn from the dropped entry's page.
+    EXPECT_TRUE(engine::testing::pixelNear(*screen, 100, screen->getHeight() - 1 - 136, kDressA));
 
     // A new build of the path is a new entry; the old one goes with its last node.
     ZXSkeletonAnimation* second = ZXSkeletonAnimation::createWithFile(kDoll);
@@ -129,6 +146,44 @@ TEST_F(SkeletonDataCacheTest, FilesThatCannotBeBuiltGiveNullWithTheirLine) {
             EXPECT_EQ(log.count({"D/ZXUtils: ", line}), 2) << line;
         EXPECT_EQ(cache.getSkeletonDataCount(), 0u);
     }
+}
+
+TEST_F(SkeletonDataCacheTest, AnAsyncAddIsBuiltOffTheGLThreadAndAnsweredOnIt) {
+    struct Answer {
+        std::string json, atlas;
+        void* userData;
+        std::thread::id thread;
+    };
+    std::vector<Answer> answers;
+    auto record = [&](const std::string& json, const std::string& atlas, void* userData) {
+        answers.push_back({json, atlas, userData, std::this_thread::get_id()});
+    };
+    int doll = 0, missing = 0;
+    engine::testing::LogCapture log;
+    cache.addSkeletonDataAsync(kDollJson, kDollAtlas, &doll, record);
+    cache.addSkeletonDataAsync("skeletons/fixtures/missing.json", kDollAtlas, &missing, record);
+    cache.addSkeletonDataAsync(kChainJson, kChainAtlas, nullptr, nullptr);
+    EXPECT_FALSE(cache.getSkeletonData(kDollJson));
+
+    ASSERT_TRUE(stepUntil([&] { return answers.size() == 2 && cache.getSkeletonData(kChainJson); }));
+    std::sort(answers.begin(), answers.end(), [&](const Answer& a, const Answer& b) {
+        return (a.userData == &doll) > (b.userData == &doll);
+    });
+    EXPECT_EQ(answers[0].json, kDollJson);
+    EXPECT_EQ(answers[0].atlas, kDollAtlas);
+    EXPECT_EQ(answers[0].userData, &doll);
+    EXPECT_EQ(answers[1].json, "skeletons/fixtures/missing.json");
+    EXPECT_EQ(answers[1].userData, &missing);
+    for (const Answer& answer : answers)
+        EXPECT_EQ(answer.thread, std::this_thread::get_id());
+
+    ZXSkeletonData* built = cache.getSkeletonData(kDollJson);
+    ASSERT_TRUE(built);
+    EXPECT_FALSE(built->getAtlas()->pages().front()->isBound());  // built on a worker
+    EXPECT_TRUE(engine::TextureCache::getInstance().getTextureForKey("skeletons/fixtures/doll.png"));
+    EXPECT_FALSE(cache.getSkeletonData("skeletons/fixtures/missing.json"));
+    EXPECT_TRUE(log.contains("create spine data failed: skeletons/fixtures/missing.json"));
+    EXPECT_EQ(cache.getSkeletonDataCount(), 2u);
 }
 
 // Two threads released together, as the preloader's workers are.

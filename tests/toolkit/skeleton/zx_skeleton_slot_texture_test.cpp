@@ -88,6 +88,17 @@ TEST_F(SlotTextureTest, ImageWritesShowTheirPixelsInTheChosenRegion) {
     EXPECT_TRUE(near(96, 36, kGreen));
 }
 
+TEST_F(SlotTextureTest, AWriteIntoARegionPackedRotatedIsTurnedIntoPlace) {
+    // The gem (8 x 4, packed turned) covers x 48..56, y 12..16 on the first doll.
+    ASSERT_TRUE(first->setSlotAttachmentTexture("gem", "", solidImage(8, 4, kRed, &kBlue).get()));
+    draw();
+    EXPECT_TRUE(near(50, 15, kRed));
+    EXPECT_TRUE(near(54, 15, kRed));
+    EXPECT_TRUE(near(50, 12, kBlue));
+    EXPECT_TRUE(near(54, 12, kBlue));
+    EXPECT_TRUE(near(32, 36, kDressA));  // the neighbours in the page are untouched
+}
+
 TEST_F(SlotTextureTest, WritesThatCannotBeMadeAreRefusedWithALineAndChangeNothing) {
     engine::testing::TempFolder folder;
     const std::string text = folder.write("not-a-picture.png", "text");
@@ -114,8 +125,9 @@ TEST_F(SlotTextureTest, WritesThatCannotBeMadeAreRefusedWithALineAndChangeNothin
          "set slot attachment texture failed: cannot load pictures/missing.png"},
         {"bounding box", [&] { return first->setSlotAttachmentTextureBlank("hitbox"); },
          "hitbox: attachment hitbox has no picture"},
-        {"region packed rotated", [&] { return first->setSlotAttachmentTextureBlank("gem"); },
-         "gem: region gem is packed rotated"},
+        {"image in the packed shape of a rotated region",
+         [&] { return first->setSlotAttachmentTexture("gem", "", solidImage(4, 8, kGreen).get()); },
+         "gem: image is 4 x 8, region gem is 8 x 4"},
         {"slot showing nothing", [&] { return first->setSlotAttachmentTextureBlank("spare"); },
          "spare: no attachment"},
     };
