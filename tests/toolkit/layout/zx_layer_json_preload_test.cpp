@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <thread>
 
@@ -80,8 +81,7 @@ TEST_F(PreloadWalk, AtlasPagesAreTheCompleteLinesRightAfterAnEmptyLine) {
 }
 
 // The preloader on its two workers, driven by frames on the manual clock. Workers and the
-// image-loading thread run in real time, so a wait steps frames until the answer is in,
-// within a bound that only keeps a failing test from running forever.
+// image-loading thread run in real time, so a wait steps frames until the answer is in.
 class Preloader : public layout_test::LayoutTest {
   protected:
     void SetUp() override {
@@ -95,13 +95,16 @@ class Preloader : public layout_test::LayoutTest {
             });
     }
 
-    bool stepUntil(const std::function<bool()>& done, int maxFrames = 5000) {
-        for (int frame = 0; frame < maxFrames; ++frame) {
-            if (done()) return true;
+    // Frames may take microseconds while a worker has not woken yet, so the bound is in
+    // wall time; it only ends a test that would otherwise wait forever.
+    bool stepUntil(const std::function<bool()>& done) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
             harness.step();
             std::this_thread::yield();
         }
-        return done();
+        return true;
     }
     PreloadCallback record() {
         return [this](const std::string& path, void* userData) {
@@ -142,7 +145,10 @@ TEST_F(Preloader, ALayoutWithNothingToLoadIsAnsweredWithinAFewFrames) {
 
 TEST_F(Preloader, AScenesPicturesSkeletonsAndNestedLayoutsAreLoadedAndEveryRequestAnswered) {
     preload->asyncPreload("fixtures/layout/preload_scene_2x.json", tag(1), record());
-    ASSERT_TRUE(stepUntil([&] { return preload->getTaskCount() == 0 && !answers.empty(); }));
+    ASSERT_TRUE(stepUntil([&] {
+        return !answers.empty() && count(ZXLayerJsonPreload::kCompleteNotification, nullptr) == 1 &&
+               preload->getTaskCount() == 0;
+    }));
     ASSERT_EQ(answers.size(), 1u) << "the nested layout's own request has no callback";
     EXPECT_EQ(answers[0], std::make_pair(std::string("fixtures/layout/preload_scene_2x.json"), tag(1)));
     EXPECT_EQ(count(ZXLayerJsonPreload::kStartNotification, tag(1)), 1);
@@ -235,9 +241,7 @@ TEST_F(Preloader, ABurstOfTwoHundredRequestsLosesNone) {
     for (intptr_t n = 1; n <= 200; ++n)
         preload->asyncPreload(files[n % 5], tag(n), record());
     EXPECT_EQ(preload->getTaskCount(), 200);
-    ASSERT_TRUE(stepUntil([&] { return answers.size() == 200; }));
-    harness.stepFrames(10);
-    EXPECT_EQ(preload->getTaskCount(), 0);
+    ASSERT_TRUE(stepUntil([&] { return answers.size() == 200 && preload->getTaskCount() == 0; }));
     std::map<void*, int> answered;
     for (const auto& [path, userData] : answers)
         ++answered[userData];
@@ -249,19 +253,24 @@ TEST_F(Preloader, ABurstOfTwoHundredRequestsLosesNone) {
 }
 
 TEST_F(Preloader, LayoutsThatIncludeThemselvesAreRequestedOnce) {
+    const char* complete = ZXLayerJsonPreload::kCompleteNotification;
     preload->asyncPreload("fixtures/layout/self_2x.json", tag(1), record());
-    ASSERT_TRUE(stepUntil([&] { return !answers.empty(); }));
+    // Once nothing is counted, every nested request there will be has been made.
+    ASSERT_TRUE(stepUntil([&] {
+        return answers.size() == 1 && count(complete, nullptr) == 1 && preload->getTaskCount() == 0;
+    }));
     harness.stepFrames(10);
-    EXPECT_EQ(count(ZXLayerJsonPreload::kCompleteNotification, nullptr), 1)
+    EXPECT_EQ(count(ZXLayerJsonPreload::kStartNotification, nullptr), 1)
         << "the layout it includes (which includes both back) is requested once, itself not again";
+    EXPECT_EQ(count(complete, nullptr), 1);
     EXPECT_EQ(count(ZXLayerJsonPreload::kCompleteNotification, tag(1)), 1);
     EXPECT_TRUE(harness.logContains("already requested"));
 
     // A later batch requests nested layouts afresh.
     preload->asyncPreload("fixtures/layout/self_2x.json", tag(2), record());
-    ASSERT_TRUE(stepUntil([&] { return answers.size() == 2; }));
-    harness.stepFrames(10);
-    EXPECT_EQ(count(ZXLayerJsonPreload::kCompleteNotification, nullptr), 2);
+    EXPECT_TRUE(stepUntil([&] {
+        return answers.size() == 2 && count(complete, nullptr) == 2 && preload->getTaskCount() == 0;
+    }));
 }
 
 TEST_F(Preloader, OneWorkerAnswersTheSame) {
