@@ -14,10 +14,13 @@ namespace {
 
 const char* const kTag = "ZXUtils";
 
-const bool kReset =
-    (engine::addStateReset("ZXSkeletonDataCache",
-                           [] { ZXSkeletonDataCache::getInstance()->removeAllSkeletonData(); }),
-     true);
+// The preloader's workers fill the cache: they stop first, so nothing lands after the clear.
+const bool kReset = (engine::addStateReset("ZXSkeletonDataCache",
+                                           [] {
+                                               ZXLayerJsonPreload::destroyInstance();
+                                               ZXSkeletonDataCache::getInstance()->removeAllSkeletonData();
+                                           }),
+                     true);
 
 void releaseAll(const std::vector<ZXSkeletonData*>& entries) {
     for (ZXSkeletonData* entry : entries)

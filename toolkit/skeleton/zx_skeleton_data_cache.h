@@ -4,13 +4,13 @@
 // layout preloader's two worker threads.
 //
 // Threads: the GL thread and the preloader's workers call addSkeletonData (the workers
-// through addSkeletonDataAsync); everything else is GL-thread only. One plain mutex guards the map; the data
-// is built outside it, so two threads may build the same path at once. The first entry stored wins: a later
-// build of the same path is disposed and the stored entry returned, so every node of a
-// path draws from one atlas (a pixel write into its page reaches all of them) and
-// nothing built twice is left over. Reference counts of entries are only changed on the
-// GL thread; a worker stores fresh entries and compares, it never retains or releases a
-// stored one.
+// through addSkeletonDataAsync); everything else is GL-thread only. One plain mutex
+// guards the map; the data is built outside it, so two threads may build the same path
+// at once. The first entry stored wins: a later build of the same path is disposed and
+// the stored entry returned, so every node of a path draws from one atlas (a pixel
+// write into its page reaches all of them) and nothing built twice is left over.
+// Reference counts of entries are only changed on the GL thread; a worker stores fresh
+// entries and compares, it never retains or releases a stored one.
 //
 // Failures log at debug priority with the tag "ZXUtils" and give null.
 
