@@ -195,13 +195,15 @@ ZXBase* ZXLayerJson::setSubNodeOnClick(const std::string& name, ZXTouchCallback 
     if (getSubNodeIndexByKey(name) < 0) return nullptr;
     ZXBase* base = getSubBase(name);
     if (!base) return nullptr;
+    // Swallowing and priority first: the callback registers the listener, and a listener
+    // registered by the scene graph keeps that ranking.
+    base->setTouchSwallowsTouches(swallow);
+    base->setTouchPriority(priority);
     base->setOnClick(std::move(callback));
     if (effect == 0)
         base->noClickMoveEffect();
     else if (effect == 1)
         base->defaultClickMoveEffect();
-    base->setTouchSwallowsTouches(swallow);
-    base->setTouchPriority(priority);
     return base;
 }
 

@@ -68,9 +68,8 @@ engine::Node* ZXLayerJson2x::readJsonNodeOptionsLayer(const engine::JsonItem* ob
         addBackground(layer, gradient);
     }
 
-    bool hasFile = false;
-    std::string file = lv::getFilePath(object, "FileData", &hasFile);
-    if (hasFile) {
+    std::string file = lv::getFilePath(object, "FileData");
+    if (!file.empty()) {
         engine::Node* picture = nullptr;
         if (lv::getBool(object, "Scale9Enable", false)) {
             if (engine::NineSliceSprite* slices = engine::NineSliceSprite::create(file)) {

@@ -173,7 +173,7 @@ void ZXLayerJsonPreload::onCheckPreloadTimer(float dt) {
         result = std::move(_results.front());
         _results.pop_front();
     }
-    engine::RefPtr<ZXLayerJsonPreload> keep(this);
+    engine::RefPtr<ZXLayerJsonPreload> keep(this);  // a requester's callback may destroy the instance
     std::set<std::string> nested = std::move(result->nestedLayouts);
     result->nestedLayouts.clear();
     for (const std::string& path : nested) {
@@ -222,6 +222,7 @@ void ZXLayerJsonPreload::onAsyncLoadImageCallback() {
 }
 
 void ZXLayerJsonPreload::onAsyncLoadImageAllCompleted(float dt) {
+    engine::RefPtr<ZXLayerJsonPreload> keep(this);  // a requester's callback may destroy the instance
     std::unique_ptr<PreloadJsonResourceInfo> result = std::move(_current);
     _imagesLoading = false;
     if (!result) return;

@@ -251,6 +251,7 @@ TEST_F(Layout1xLists, ListsTakeTheirDirectionClipAndPagesAndVerticalOnesAlignThe
     EXPECT_TRUE(layer->getSubScrollLayer("sideways")->isHScrollbox()) << "no direction";
     EXPECT_TRUE(layer->getSubScrollLayer("two")->isHScrollbox()) << "direction 2";
     EXPECT_EQ(layer->getSubNode("cell")->getPosition(), engine::Vec2(20, 20));
+    EXPECT_FALSE(layer->getSubScrollLayer("scroller")->isHScrollbox());
     EXPECT_TRUE(layer->getSubScrollLayer("pages")->isPagedMode());
     EXPECT_FALSE(layer->getSubScrollLayer("two")->isPagedMode());
 }

@@ -120,6 +120,36 @@ TEST_F(Layout2xKeys, EveryKeyTakesItsDefaultOrTheFilesValue) {
     }
 }
 
+TEST_F(Layout2xKeys, EveryEditorKindNameMapsToItsKindAndAnyOtherToNone) {
+    using T = JsonNodeType;
+    const std::pair<const char*, T> kinds[] = {
+        {"SpriteObjectData", T::Sprite},
+        {"QVSpriteObjectData", T::Sprite},
+        {"ImageViewObjectData", T::ImageView},
+        {"PanelObjectData", T::Layer},
+        {"LayerObjectData", T::Layer},
+        {"SingleNodeObjectData", T::Layer},
+        {"QVSpineObjectData", T::Skeleton},
+        {"ButtonObjectData", T::Button},
+        {"TextObjectData", T::Label},
+        {"TextBMFontObjectData", T::BMFont},
+        {"ScrollViewObjectData", T::ScrollView},
+        {"ListViewObjectData", T::ListView},
+        {"PageViewObjectData", T::PageView},
+        {"ParticleObjectData", T::Particle},
+        {"ProjectNodeObjectData", T::LayerJson},
+        {"GameMapObjectData", T::TMXTiledMap},
+        {"GameLayerObjectData", T::Unknown},
+        {"spriteobjectdata", T::Unknown},
+        {"", T::Unknown},
+    };
+    for (const auto& [ctype, kind] : kinds) {
+        engine::JsonDocument node =
+            engine::JsonDocument::parse(std::string("{\"ctype\": \"") + ctype + "\"}");
+        EXPECT_EQ(ZXLayerJson2x::getJsonNodeType(node.root()), kind) << ctype;
+    }
+}
+
 TEST_F(Layout2xKeys, ACallBackNameMakesTheNodeCatchTouchesOverItsContentAtOnce) {
     ZXLayerJson* layer = load(document2x(
         "{\"ctype\": \"SpriteObjectData\", \"Name\": \"hit\", \"CallBackName\": \"\","

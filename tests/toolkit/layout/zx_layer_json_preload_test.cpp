@@ -283,3 +283,28 @@ TEST_F(Preloader, OneWorkerAnswersTheSame) {
 }
 
 }  // namespace
+
+namespace {
+
+using PreloaderTeardown = layout_test::LayoutTest;
+
+TEST_F(PreloaderTeardown, ACallbackMayDestroyThePreloaderWhileOtherWorkIsPending) {
+    ZXLayerJsonPreload* preload = ZXLayerJsonPreload::getInstance();
+    bool answered = false;
+    preload->asyncPreload("fixtures/layout/inner_2x.json", nullptr, [&](const std::string&, void*) {
+        answered = true;
+        ZXLayerJsonPreload::destroyInstance();
+    });
+    for (int i = 0; i < 5; ++i)
+        preload->asyncPreload("fixtures/layout/kinds_2x.json", nullptr, nullptr);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!answered && std::chrono::steady_clock::now() < deadline) {
+        harness.step();
+        std::this_thread::yield();
+    }
+    ASSERT_TRUE(answered);
+    harness.stepFrames(30);
+    EXPECT_EQ(ZXLayerJsonPreload::getInstance()->getTaskCount(), 0) << "a fresh instance";
+}
+
+}  // namespace

@@ -166,8 +166,7 @@ TEST_F(LayoutRegistry, SetAndAddChangeOnlyTheRegistry) {
 }
 
 TEST_F(LayoutRegistry, SetSubNodeOnClickSetsTheCallbackPressLookSwallowAndPriority) {
-    // Not running: a node that registered its listener by the scene graph keeps that priority.
-    ZXLayerJson* layer = ZXLayerJson::create("fixtures/layout/kinds_2x.json");
+    ZXLayerJson* layer = loadFixture("kinds_2x.json");
     ASSERT_NE(layer, nullptr);
     ZXBase* twin = layer->getSubBase("twin");
     twin->defaultClickMoveEffect();
