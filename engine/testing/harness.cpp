@@ -14,6 +14,7 @@
 #include "engine/platform/settings_store.h"
 #include "engine/render/image.h"
 #include "engine/render/render_system.h"
+#include "engine/render/texture_cache.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "engine/testing/gl_test_support.h"
@@ -131,9 +132,20 @@ void Harness::stepFrames(int frames, float dt) {
 bool Harness::stepUntil(const std::function<bool()>& predicate, int maxFrames, float dt) {
     for (int i = 0; i < maxFrames; ++i) {
         if (predicate()) return true;
+        waitForBackgroundWork();
         step(dt);
     }
     return predicate();
+}
+
+void Harness::waitForBackgroundWork() {
+    for (const auto& wait : _backgroundWaits)
+        wait();
+    TextureCache::getInstance().waitForLoadingThread();
+}
+
+void Harness::addBackgroundWait(std::function<void()> wait) {
+    if (wait) _backgroundWaits.push_back(std::move(wait));
 }
 
 void Harness::advanceClock(int64_t milliseconds) {

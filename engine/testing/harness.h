@@ -75,8 +75,17 @@ class Harness {
     void step(float dt = kFrameInterval);
     void stepFrames(int frames, float dt = kFrameInterval);
     // Steps until the predicate holds (checked before each frame); false when it
-    // still fails after maxFrames frames.
+    // still fails after maxFrames frames. Before each frame the background work is
+    // waited for, so work handed to a thread takes the same frames however busy the
+    // machine is, and maxFrames bounds frames, not a race.
     bool stepUntil(const std::function<bool()>& predicate, int maxFrames, float dt = kFrameInterval);
+    // Blocks until the threads beside the frame loop are idle: first every wait added
+    // below, in order, then the texture cache's image-loading thread. The threads'
+    // results are then waiting for the GL thread's next frame.
+    void waitForBackgroundWork();
+    // A module's own wait for its worker threads (a higher layer's preloader); run by
+    // waitForBackgroundWork before the image-loading thread is waited for.
+    void addBackgroundWait(std::function<void()> wait);
     void advanceClock(int64_t milliseconds);
     int64_t nowMs() const;
 
@@ -137,6 +146,7 @@ class Harness {
     bool _ownsFolder = false;
     RefPtr<GLView> _view;
     Application* _application = nullptr;
+    std::vector<std::function<void()>> _backgroundWaits;
     int64_t _standardFrames = 0;  // steps of kFrameInterval
     double _steppedSeconds = 0;   // the other steps
     int64_t _steppedUs = 0;

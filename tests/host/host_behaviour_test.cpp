@@ -57,6 +57,15 @@ TEST_F(HostsAlike, EveryTextActionGetsTheSameAnswer) {
         std::string text = action == HostAction::AlbumFolder  ? "Prom/../Album"
                            : action == HostAction::ListFolder ? photos + "|.png"
                                                               : "some key";
+        if (action == HostAction::SystemUptime) {
+            // Whole seconds of a running clock: the Java answer lies between two desktop ones.
+            long before = std::stol(desktop->actionReturnString(action, text));
+            long javas = std::stol(java.actionReturnString(action, text));
+            long after = std::stol(desktop->actionReturnString(action, text));
+            EXPECT_LE(before, javas);
+            EXPECT_LE(javas, after);
+            continue;
+        }
         EXPECT_EQ(java.actionReturnString(action, text), desktop->actionReturnString(action, text)) << action;
     }
     EXPECT_EQ(desktop->actionReturnString(HostAction::ListFolder, photos + "|.png"), "1.png|2.png|");

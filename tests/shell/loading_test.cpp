@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "dialogs_test_support.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/events/event_dispatcher.h"
@@ -71,6 +69,7 @@ void loadWithRequests() {
 class LoadingTest : public dialogs_test::DialogsTest {
   protected:
     LoadingTest() {
+        harness.addBackgroundWait(ZXLayerJsonPreload::waitForWorkers);
         g_builds = 0;
         g_parameter = nullptr;
         g_loads = 0;
@@ -98,10 +97,7 @@ class LoadingTest : public dialogs_test::DialogsTest {
     void settleRealRequests() {
         Loading* loading = overlay();
         ASSERT_NE(loading, nullptr);
-        for (int i = 0; i < 1000000 && loading->getPendingCount() > g_heldRequests; ++i) {
-            harness.step(0);
-            std::this_thread::yield();
-        }
+        harness.stepUntil([&] { return loading->getPendingCount() <= g_heldRequests; }, 100, 0);
         ASSERT_EQ(loading->getPendingCount(), g_heldRequests) << "the preloader never answered";
     }
     void completeHeldRequest() { harness.dispatchCustomEvent(ZXLayerJsonPreload::kCompleteNotification); }

@@ -111,6 +111,7 @@ void ZXLayerJsonPreload::parseJsonThreadRun() {
             if (_stopping) return;
             request = std::move(_requests.front());
             _requests.pop_front();
+            ++_busyWorkers;
         }
         std::unique_ptr<PreloadJsonResourceInfo> result;
         if (request->collected) {
@@ -125,9 +126,24 @@ void ZXLayerJsonPreload::parseJsonThreadRun() {
             else
                 parseJson(result.get());
         }
-        std::lock_guard<std::mutex> lock(_resultMutex);
-        _results.push_back(std::move(result));
+        {
+            std::lock_guard<std::mutex> lock(_resultMutex);
+            _results.push_back(std::move(result));
+        }
+        {
+            std::lock_guard<std::mutex> lock(_requestMutex);
+            --_busyWorkers;
+        }
+        _workersIdle.notify_all();
     }
+}
+
+void ZXLayerJsonPreload::waitForWorkers() {
+    if (!s_instance) return;
+    ZXLayerJsonPreload& self = *s_instance;
+    std::unique_lock<std::mutex> lock(self._requestMutex);
+    self._workersIdle.wait(
+        lock, [&] { return self._stopping || (self._requests.empty() && self._busyWorkers == 0); });
 }
 
 void ZXLayerJsonPreload::parseJson(PreloadJsonResourceInfo* result) {

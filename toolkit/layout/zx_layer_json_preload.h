@@ -77,6 +77,10 @@ class ZXLayerJsonPreload : public engine::Ref {
                            PreloadCallback callback);
     // Requests made and not yet taken back by the poll. GL thread.
     int getTaskCount() const { return _taskCount; }
+    // Blocks until the workers of the current instance, if there is one, have finished
+    // every request queued so far and put its result out for the poll (tests; it waits
+    // on a condition, it never sleeps).
+    static void waitForWorkers();
 
     // Page pictures of an atlas file: every complete line right after an empty line,
     // in the atlas's folder. A missing atlas adds nothing; always true.
@@ -100,9 +104,11 @@ class ZXLayerJsonPreload : public engine::Ref {
     void notify(const char* name, void* userData);
 
     // ---- shared with the workers
-    std::mutex _requestMutex;  // the request queue, the stop flag and the condition's
+    std::mutex _requestMutex;  // the request queue, the busy count, the stop flag and both conditions
     std::condition_variable _requestReady;
     std::deque<std::unique_ptr<PreloadInfo>> _requests;
+    int _busyWorkers = 0;  // between taking a request and putting out its result
+    std::condition_variable _workersIdle;
     bool _stopping = false;
     std::mutex _resultMutex;
     std::deque<std::unique_ptr<PreloadJsonResourceInfo>> _results;

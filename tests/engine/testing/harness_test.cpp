@@ -9,8 +9,11 @@
 #include "engine/platform/application.h"
 #include "engine/platform/file_utils.h"
 #include "engine/platform/settings_store.h"
+#include "engine/render/image.h"
+#include "engine/render/texture_cache.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
+#include "engine/testing/temp_folder.h"
 
 namespace engine::testing {
 namespace {
@@ -38,6 +41,29 @@ TEST(HarnessTime, StepUntilStopsAtTheFirstFrameThePredicateHoldsOrGivesUp) {
     EXPECT_EQ(framesRun(), 5u);
     EXPECT_FALSE(harness.stepUntil([] { return false; }, 10));
     EXPECT_EQ(framesRun(), 15u);
+}
+
+TEST(HarnessTime, StepUntilLetsTheBackgroundThreadsFinishBeforeEachFrame) {
+    Harness::Options options;
+    options.frameSize = options.designSize = Size(64, 64);
+    Harness harness(options);
+    harness.runEmptyScene();
+    TempFolder temp;
+    // Big enough that its decode takes far longer than an empty frame.
+    std::vector<uint8_t> pixels(512 * 512 * 4, 200);
+    RefPtr<Image> image = Image::make();
+    ASSERT_TRUE(image->initWithRawData(pixels.data(), 512, 512, true));
+    std::string path = temp.write("big.png", image->encodePng());
+    std::vector<std::string> journal;
+    harness.addBackgroundWait([&] { journal.push_back("module"); });
+
+    bool loaded = false;
+    TextureCache::getInstance().addImageAsync(path, [&](Texture2D* texture) {
+        journal.push_back("loaded");
+        loaded = texture != nullptr;
+    });
+    EXPECT_TRUE(harness.stepUntil([&] { return loaded; }, 1)) << "decoded before the first frame";
+    EXPECT_EQ(journal, (std::vector<std::string>{"module", "loaded"}));
 }
 
 TEST(HarnessTime, TheManualClockStartsAtTheChosenInstant) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <map>
 #include <thread>
 
@@ -80,11 +79,13 @@ TEST_F(PreloadWalk, AtlasPagesAreTheCompleteLinesRightAfterAnEmptyLine) {
     EXPECT_EQ(result.images.size(), 1u);
 }
 
-// The preloader on its two workers, driven by frames on the manual clock. Workers and the
-// image-loading thread run in real time, so a wait steps frames until the answer is in.
+// The preloader on its two workers, driven by frames on the manual clock. Before each frame
+// the workers and the image-loading thread finish what they were given, so an answer takes
+// a number of frames that does not depend on how busy the machine is.
 class Preloader : public layout_test::LayoutTest {
   protected:
     void SetUp() override {
+        harness.addBackgroundWait(ZXLayerJsonPreload::waitForWorkers);
         glThread = std::this_thread::get_id();
         auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
         for (const char* name :
@@ -95,17 +96,9 @@ class Preloader : public layout_test::LayoutTest {
             });
     }
 
-    // Frames may take microseconds while a worker has not woken yet, so the bound is in
-    // wall time; it only ends a test that would otherwise wait forever.
-    bool stepUntil(const std::function<bool()>& done) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            harness.step();
-            std::this_thread::yield();
-        }
-        return true;
-    }
+    // The bound only ends a test that would otherwise step for ever: the burst of two
+    // hundred takes about four hundred frames.
+    bool stepUntil(const std::function<bool()>& done) { return harness.stepUntil(done, 5000); }
     PreloadCallback record() {
         return [this](const std::string& path, void* userData) {
             answers.push_back({path, userData});
@@ -141,6 +134,17 @@ TEST_F(Preloader, ALayoutWithNothingToLoadIsAnsweredWithinAFewFrames) {
     EXPECT_EQ(count(ZXLayerJsonPreload::kCompleteNotification, tag(7)), 1);
     EXPECT_EQ(preload->getTaskCount(), 0);
     EXPECT_FALSE(offThread);
+}
+
+TEST_F(Preloader, OnceTheWorkersAreWaitedForTheFramesAloneAnswerEveryRequest) {
+    for (intptr_t n = 1; n <= 10; ++n)
+        preload->asyncPreload(writeLayout("empty" + std::to_string(n) + ".json", layout_test::document2x("")),
+                              tag(n), record());
+    ZXLayerJsonPreload::waitForWorkers();
+    // A result with nothing to load takes one frame to be taken and one to be answered.
+    harness.stepFrames(20);
+    EXPECT_EQ(answers.size(), 10u);
+    EXPECT_EQ(preload->getTaskCount(), 0);
 }
 
 TEST_F(Preloader, AScenesPicturesSkeletonsAndNestedLayoutsAreLoadedAndEveryRequestAnswered) {
@@ -241,6 +245,8 @@ TEST_F(Preloader, ABurstOfTwoHundredRequestsLosesNone) {
     for (intptr_t n = 1; n <= 200; ++n)
         preload->asyncPreload(files[n % 5], tag(n), record());
     EXPECT_EQ(preload->getTaskCount(), 200);
+    // The first frames do not wait: their polls take results while the workers add more.
+    harness.stepFrames(50);
     ASSERT_TRUE(stepUntil([&] { return answers.size() == 200 && preload->getTaskCount() == 0; }));
     std::map<void*, int> answered;
     for (const auto& [path, userData] : answers)
@@ -297,12 +303,8 @@ TEST_F(PreloaderTeardown, ACallbackMayDestroyThePreloaderWhileOtherWorkIsPending
     });
     for (int i = 0; i < 5; ++i)
         preload->asyncPreload("fixtures/layout/kinds_2x.json", nullptr, nullptr);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!answered && std::chrono::steady_clock::now() < deadline) {
-        harness.step();
-        std::this_thread::yield();
-    }
-    ASSERT_TRUE(answered);
+    harness.addBackgroundWait(ZXLayerJsonPreload::waitForWorkers);
+    ASSERT_TRUE(harness.stepUntil([&] { return answered; }, 5000));
     harness.stepFrames(30);
     EXPECT_EQ(ZXLayerJsonPreload::getInstance()->getTaskCount(), 0) << "a fresh instance";
 }

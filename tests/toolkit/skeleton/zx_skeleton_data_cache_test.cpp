@@ -20,6 +20,7 @@
 #include "engine/testing/log_capture.h"
 #include "engine/testing/temp_folder.h"
 #include "skeleton_test_support.h"
+#include "toolkit/layout/zx_layer_json_preload.h"
 #include "toolkit/skeleton/zx_skeleton_animation.h"
 
 namespace {
@@ -28,16 +29,14 @@ using namespace skeleton_test;
 
 class SkeletonDataCacheTest : public ::testing::Test {
   protected:
-    SkeletonDataCacheTest() { scene = harness.runEmptyScene(); }
-
-    // Frames until `done` holds; the preloader's workers and the image-loading thread run meanwhile.
-    bool stepUntil(const std::function<bool()>& done, int maxFrames = 5000) {
-        for (int frame = 0; frame < maxFrames && !done(); ++frame) {
-            harness.step();
-            std::this_thread::yield();
-        }
-        return done();
+    SkeletonDataCacheTest() {
+        harness.addBackgroundWait(ZXLayerJsonPreload::waitForWorkers);
+        scene = harness.runEmptyScene();
     }
+
+    // Frames until `done` holds; before each, the preloader's workers and the image-loading
+    // thread finish what they were given, so the bound is one of frames only.
+    bool stepUntil(const std::function<bool()>& done) { return harness.stepUntil(done, 1000); }
     ZXSkeletonDataCache& cache = *ZXSkeletonDataCache::getInstance();
     engine::testing::Harness harness;
     engine::Scene* scene = nullptr;
