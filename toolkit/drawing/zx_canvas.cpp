@@ -204,8 +204,8 @@ void ZXCanvas::clear(float r, float g, float b, float a) {
 
 void ZXCanvas::clearWithRandomColor() {
     if (!_randomColors.empty()) {
-        const engine::Color3B& c =
-            _randomColors[static_cast<std::size_t>(ZXUtils::randomInt(static_cast<long>(_randomColors.size())))];
+        const engine::Color3B& c = _randomColors[static_cast<std::size_t>(
+            ZXUtils::randomInt(static_cast<long>(_randomColors.size())))];
         clear(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1);
         return;
     }

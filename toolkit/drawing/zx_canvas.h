@@ -27,13 +27,13 @@
 #include <vector>
 
 #include "engine/base/ref_vector.h"
+#include "engine/events/event_listener_touch.h"
 #include "engine/math/color.h"
 #include "engine/math/vec2.h"
-#include "engine/events/event_listener_touch.h"
 #include "engine/render/image.h"
 #include "engine/render/render_texture.h"
-#include "toolkit/nodes/zx_layer.h"
 #include "toolkit/drawing/zx_pen.h"
+#include "toolkit/nodes/zx_layer.h"
 
 namespace engine {
 class Sprite;
@@ -210,10 +210,10 @@ class ZXCanvas : public ZXLayer {
     int _canvasWidth = 0;
     int _canvasHeight = 0;
     engine::RefPtr<engine::RenderTexture> _mainRender;
-    engine::RefPtr<engine::RenderTexture> _tempRender;     // null until needed
-    engine::RefPtr<engine::RenderTexture> _penRender;      // null until a double pen needs it
+    engine::RefPtr<engine::RenderTexture> _tempRender;      // null until needed
+    engine::RefPtr<engine::RenderTexture> _penRender;       // null until a double pen needs it
     engine::RefPtr<engine::RenderTexture> _childPenRender;  // likewise
-    engine::RefPtr<ZXPen> _pen;                            // may be null
+    engine::RefPtr<ZXPen> _pen;                             // may be null
     // The renders begun by beginDraw and not ended yet, innermost last; null entries stand
     // for a double pen drawing into its own renders.
     std::vector<engine::RefPtr<engine::RenderTexture>> _drawTargets;

@@ -124,12 +124,16 @@ void ZXCanvas::addOwnTouchListener() {
     if (_touchListener) return;
     _touchListener = engine::EventListenerTouchOneByOne::create();
     _touchListener->setSwallowTouches(isTouchSwallowsTouches());
-    _touchListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onCanvasTouchBegan(t, e); };
+    _touchListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) {
+        return onCanvasTouchBegan(t, e);
+    };
     _touchListener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onCanvasTouchMoved(t, e); };
     _touchListener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onCanvasTouchEnded(t, e); };
     // A lost finger ends the stroke like a lifted one, or the canvas would refuse every
     // later stroke.
-    _touchListener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { onCanvasTouchEnded(t, e); };
+    _touchListener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) {
+        onCanvasTouchEnded(t, e);
+    };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(_touchListener.get(), this);
 }
 

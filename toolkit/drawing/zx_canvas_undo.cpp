@@ -32,14 +32,14 @@ void ZXCanvas::setEnableUndo(bool on, int maxSize, std::shared_ptr<ZXCanvasUndoS
 void ZXCanvas::pushUndo() {
     if (!_undoStack || !_mainRender) return;
     if (_undoMaxSize <= 0) {
-        engine::log(engine::LogPriority::Debug, kLogTag, "%s: %s %d", "pushUndo", "no room, max size:",
-                    _undoMaxSize);
+        engine::log(engine::LogPriority::Debug, kLogTag, "%s: %s %d", "pushUndo",
+                    "no room, max size:", _undoMaxSize);
         return;
     }
     bool dropped = false;
     while (static_cast<int>(_undoStack->size()) >= _undoMaxSize) {
-        engine::log(engine::LogPriority::Debug, kLogTag, "%s: %s %d", "pushUndo", "pop first:",
-                    static_cast<int>(_undoStack->size()));
+        engine::log(engine::LogPriority::Debug, kLogTag, "%s: %s %d", "pushUndo",
+                    "pop first:", static_cast<int>(_undoStack->size()));
         _undoStack->erase(0);
         dropped = true;
     }
@@ -51,14 +51,14 @@ void ZXCanvas::pushUndo() {
     }
     _undoStack->pushBack(image.get());
     doEventUndoChanged(dropped ? CanvasUndoType::PushedDroppingOldest : CanvasUndoType::Pushed);
-    engine::log(engine::LogPriority::Debug, kLogTag, "%s: %s %d", "pushUndo", "push undo:",
-                static_cast<int>(_undoStack->size()));
+    engine::log(engine::LogPriority::Debug, kLogTag, "%s: %s %d", "pushUndo",
+                "push undo:", static_cast<int>(_undoStack->size()));
 }
 
 void ZXCanvas::undo() {
     if (!isUndoAble() || !_mainRender) return;
-    engine::log(engine::LogPriority::Debug, kLogTag, "%s: %s %d", "undo", "undo:",
-                static_cast<int>(_undoStack->size()));
+    engine::log(engine::LogPriority::Debug, kLogTag, "%s: %s %d", "undo",
+                "undo:", static_cast<int>(_undoStack->size()));
     engine::RefPtr<engine::Image> image = _undoStack->back();
     flushRenderer();
     engine::Texture2D* texture = _mainRender->getTexture();
@@ -90,7 +90,8 @@ void ZXCanvas::cloneTo(ZXCanvas* other) {
     if (!other || other == this || !_mainRender || !other->_mainRender) return;
     engine::Sprite* picture = engine::Sprite::createWithTexture(_mainRender->getTexture());
     picture->setFlippedY(true);
-    picture->setPosition(static_cast<float>(other->_canvasWidth) / 2, static_cast<float>(other->_canvasHeight) / 2);
+    picture->setPosition(static_cast<float>(other->_canvasWidth) / 2,
+                         static_cast<float>(other->_canvasHeight) / 2);
     other->_mainRender->beginWithClear(0, 0, 0, 0);
     picture->visit();
     other->_mainRender->end();

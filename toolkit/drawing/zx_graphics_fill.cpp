@@ -12,8 +12,8 @@
 bool ZXGraphics::ccc4BEqual(const engine::Color4B& color, const std::vector<engine::Color4B>& colors,
                             int tolerance) {
     for (const engine::Color4B& c : colors) {
-        int difference =
-            std::abs(color.r - c.r) + std::abs(color.g - c.g) + std::abs(color.b - c.b) + std::abs(color.a - c.a);
+        int difference = std::abs(color.r - c.r) + std::abs(color.g - c.g) + std::abs(color.b - c.b) +
+                         std::abs(color.a - c.a);
         if (difference <= tolerance) return true;
     }
     return false;

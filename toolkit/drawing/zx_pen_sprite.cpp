@@ -35,8 +35,8 @@ ZXPenSprite* ZXPenSprite::createWithTexture(engine::Texture2D* texture) {
 
 bool ZXPenSprite::initWithTexture(engine::Texture2D* texture, const engine::Rect& rect, bool rotated) {
     if (!engine::Sprite::initWithTexture(texture, rect, rotated)) return false;
-    setGLProgramState(
-        engine::GLProgramState::getOrCreateWithGLProgramName(engine::GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR));
+    setGLProgramState(engine::GLProgramState::getOrCreateWithGLProgramName(
+        engine::GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR));
     return true;
 }
 
@@ -62,8 +62,8 @@ void ZXPenSprite::drawNow(engine::Renderer* renderer, const engine::Mat4& transf
     const auto* base = reinterpret_cast<const unsigned char*>(&_quad);
     glVertexAttribPointer(engine::gl::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(engine::Vertex),
                           base + offsetof(engine::Vertex, position));
-    glVertexAttribPointer(engine::gl::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(engine::Vertex),
-                          base + offsetof(engine::Vertex, color));
+    glVertexAttribPointer(engine::gl::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE,
+                          sizeof(engine::Vertex), base + offsetof(engine::Vertex, color));
     glVertexAttribPointer(engine::gl::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, sizeof(engine::Vertex),
                           base + offsetof(engine::Vertex, texCoord));
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);

@@ -124,7 +124,8 @@ void ZXPen::stampBezier(const engine::Vec2& p0, const engine::Vec2& p1, const en
     float t = 0;
     for (int i = 0; i < n; ++i, t += 1.0f / static_cast<float>(n)) {
         float u = 1 - t;
-        engine::Vec2 point = p0 * (u * u * u) + p1 * (3 * u * u * t) + p2 * (3 * u * t * t) + p3 * (t * t * t);
+        engine::Vec2 point =
+            p0 * (u * u * u) + p1 * (3 * u * u * t) + p2 * (3 * u * t * t) + p3 * (t * t * t);
         if (stampLine(previous, point)) previous = point;
     }
     stampLine(previous, p3);

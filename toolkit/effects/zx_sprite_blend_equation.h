@@ -22,7 +22,8 @@ class ZXSpriteBlendEquation : public ZXSprite {
     void setBlendGlFuncReverseSutract() { _blendMode = kBlendReverseSubtract; }
     int getBlendMode() const { return _blendMode; }
 
-    void visit(engine::Renderer* renderer, const engine::Mat4& parentTransform, uint32_t parentFlags) override;
+    void visit(engine::Renderer* renderer, const engine::Mat4& parentTransform,
+               uint32_t parentFlags) override;
 
     // Run by the queued commands around the sprite's drawing.
     virtual void onBeforeVisitScissor();

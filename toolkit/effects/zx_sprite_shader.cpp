@@ -74,9 +74,10 @@ const bool s_registered = [] {
 
 engine::GLProgram* ZXSpriteShader::addShader(const std::string& name, const char* fragmentSource) {
     if (engine::GLProgram* cached = getShader(name)) return cached;
-    engine::GLProgram* program = fragmentSource ? engine::GLProgram::createWithByteArrays(
-                                                      engine::shaders::positionTextureColorNoMvpVert, fragmentSource)
-                                                : nullptr;
+    engine::GLProgram* program = fragmentSource
+                                     ? engine::GLProgram::createWithByteArrays(
+                                           engine::shaders::positionTextureColorNoMvpVert, fragmentSource)
+                                     : nullptr;
     if (!program) {
         engine::log(engine::LogPriority::Error, "ZXSpriteShader", "build shader failed: %s", name.c_str());
         return nullptr;
@@ -105,8 +106,8 @@ bool ZXSpriteShader::initWithTexture(engine::Texture2D* texture, const engine::R
 void ZXSpriteShader::draw(engine::Renderer* renderer, const engine::Mat4& transform, uint32_t flags) {
     if (!renderer) return;
     engine::RefPtr<ZXSpriteShader> self(this);
-    renderer->addCommand(
-        engine::CustomCommand{getGlobalZOrder(), [self, transform, flags] { self->onDraw(transform, flags); }});
+    renderer->addCommand(engine::CustomCommand{getGlobalZOrder(),
+                                               [self, transform, flags] { self->onDraw(transform, flags); }});
     ZXSpriteBlendEquation::draw(renderer, transform, flags);
 }
 

@@ -89,13 +89,15 @@ Kind* ZXSpriteShader::createKindWithTexture(engine::Texture2D* texture) {
 }
 
 // The creation functions of a kind, inside its class.
-#define ZX_SPRITE_SHADER_KIND(Kind)                                                                    \
-  public:                                                                                              \
-    static Kind* create(const std::string& file) { return ZXSpriteShader::createKind<Kind>(file); }   \
-    static Kind* createWithTexture(engine::Texture2D* texture) {                                       \
-        return ZXSpriteShader::createKindWithTexture<Kind>(texture);                                   \
-    }                                                                                                  \
-                                                                                                       \
-  protected:                                                                                           \
-    friend class ZXSpriteShader;                                                                       \
+#define ZX_SPRITE_SHADER_KIND(Kind)                                  \
+  public:                                                            \
+    static Kind* create(const std::string& file) {                   \
+        return ZXSpriteShader::createKind<Kind>(file);               \
+    }                                                                \
+    static Kind* createWithTexture(engine::Texture2D* texture) {     \
+        return ZXSpriteShader::createKindWithTexture<Kind>(texture); \
+    }                                                                \
+                                                                     \
+  protected:                                                         \
+    friend class ZXSpriteShader;                                     \
     Kind() = default;

@@ -18,7 +18,8 @@ void main() {
     }
     vec3 th = rgb2hsl(t.rgb);
     vec3 mh = rgb2hsl(m.rgb);
-    gl_FragColor = v_color * vec4(hsl2rgb()" + mix + R"(), t.a);
+    gl_FragColor = v_color * vec4(hsl2rgb()" +
+           mix + R"(), t.a);
 }
 )";
 }
@@ -29,7 +30,8 @@ std::string channelBlend(const char* result) {
 void main() {
     vec4 t = texture2D(u_texture, v_texCoord);
     vec4 m = texture2D(u_mask, v_texCoord);
-    gl_FragColor = v_color * ()" + result + R"();
+    gl_FragColor = v_color * ()" +
+           result + R"();
 }
 )";
 }
@@ -68,6 +70,7 @@ const char* ZXSpriteShaderMultiply::getShaderFrag() const {
 
 const char* ZXSpriteShaderOverlay::getShaderFrag() const {
     static const std::string source = channelBlend(
-        "vec4(mix(2.0 * t.rgb * m.rgb, 1.0 - 2.0 * (1.0 - t.rgb) * (1.0 - m.rgb), step(vec3(0.5), t.rgb)), t.a)");
+        "vec4(mix(2.0 * t.rgb * m.rgb, 1.0 - 2.0 * (1.0 - t.rgb) * (1.0 - m.rgb), step(vec3(0.5), t.rgb)), "
+        "t.a)");
     return source.c_str();
 }

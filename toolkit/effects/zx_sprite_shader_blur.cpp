@@ -68,11 +68,19 @@ void ZXSpriteShaderBlur::setBlurSampleNum(float count) {
     if (count > 1) _sampleNum = count;
 }
 
+void ZXSpriteShaderBlur::onInitShaderEnded() {
+    engine::GLProgram* program = getGLProgram();
+    _resolutionLocation = program->getUniformLocation("resolution");
+    _radiusLocation = program->getUniformLocation("blurRadius");
+    _sampleNumLocation = program->getUniformLocation("sampleNum");
+    _sampleStepLocation = program->getUniformLocation("sampleStep");
+}
+
 void ZXSpriteShaderBlur::onDrawBindParameters(engine::GLProgramState* state) {
-    ZXSpriteShaderBlurQuick::bindResolution(state, getTexture());
-    state->setUniformFloat("blurRadius", _blurRadius);
-    state->setUniformFloat("sampleNum", _sampleNum);
-    state->setUniformFloat("sampleStep", _blurRadius / _sampleNum);
+    ZXSpriteShaderBlurQuick::bindResolution(state, _resolutionLocation, getTexture());
+    state->setUniformFloat(_radiusLocation, _blurRadius);
+    state->setUniformFloat(_sampleNumLocation, _sampleNum);
+    state->setUniformFloat(_sampleStepLocation, _blurRadius / _sampleNum);
 }
 
 // ---- quick blur
@@ -86,12 +94,17 @@ const char* ZXSpriteShaderBlurQuick::fragmentSource() {
     return source.c_str();
 }
 
-void ZXSpriteShaderBlurQuick::bindResolution(engine::GLProgramState* state, engine::Texture2D* texture) {
+void ZXSpriteShaderBlurQuick::bindResolution(engine::GLProgramState* state, GLint location,
+                                             engine::Texture2D* texture) {
     if (!state || !texture || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0) return;
-    state->setUniformVec2("resolution", engine::Vec2(1.0f / static_cast<float>(texture->getPixelsWide()),
-                                                     1.0f / static_cast<float>(texture->getPixelsHigh())));
+    state->setUniformVec2(location, engine::Vec2(1.0f / static_cast<float>(texture->getPixelsWide()),
+                                                 1.0f / static_cast<float>(texture->getPixelsHigh())));
+}
+
+void ZXSpriteShaderBlurQuick::onInitShaderEnded() {
+    _resolutionLocation = getGLProgram()->getUniformLocation("resolution");
 }
 
 void ZXSpriteShaderBlurQuick::onDrawBindParameters(engine::GLProgramState* state) {
-    bindResolution(state, getTexture());
+    bindResolution(state, _resolutionLocation, getTexture());
 }

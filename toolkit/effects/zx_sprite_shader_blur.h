@@ -30,10 +30,15 @@ class ZXSpriteShaderBlur : public ZXSpriteShader {
     float getBlurSampleNum() const { return _sampleNum; }
 
   protected:
+    void onInitShaderEnded() override;
     void onDrawBindParameters(engine::GLProgramState* state) override;
 
     float _blurRadius = 5;
     float _sampleNum = 3;
+    GLint _resolutionLocation = -1;
+    GLint _radiusLocation = -1;
+    GLint _sampleNumLocation = -1;
+    GLint _sampleStepLocation = -1;
 };
 
 class ZXSpriteShaderBlurQuick : public ZXSpriteShader {
@@ -50,9 +55,12 @@ class ZXSpriteShaderBlurQuick : public ZXSpriteShader {
     const char* getShaderFrag() const override { return fragmentSource(); }
     const char* getShaderName() const override { return kName; }
 
-    // "resolution" for a picture of that many pixels.
-    static void bindResolution(engine::GLProgramState* state, engine::Texture2D* texture);
+    // "resolution" at the location: one over the picture's width and height in pixels.
+    static void bindResolution(engine::GLProgramState* state, GLint location, engine::Texture2D* texture);
 
   protected:
+    void onInitShaderEnded() override;
     void onDrawBindParameters(engine::GLProgramState* state) override;
+
+    GLint _resolutionLocation = -1;
 };

@@ -20,12 +20,14 @@ ZXSpriteShaderGray* finish(ZXSpriteShaderGray* sprite, Init init) {
 }  // namespace
 
 ZXSpriteShaderGray* ZXSpriteShaderGray::create(const std::string& file) {
-    return finish(new ZXSpriteShaderGray(), [&](ZXSpriteShaderGray* s) { return s->initWithFile(file, true); });
+    return finish(new ZXSpriteShaderGray(),
+                  [&](ZXSpriteShaderGray* s) { return s->initWithFile(file, true); });
 }
 
 ZXSpriteShaderGray* ZXSpriteShaderGray::createWithTexture(engine::Texture2D* texture) {
     if (!texture) return nullptr;
-    return finish(new ZXSpriteShaderGray(), [&](ZXSpriteShaderGray* s) { return s->initWithTexture(texture); });
+    return finish(new ZXSpriteShaderGray(),
+                  [&](ZXSpriteShaderGray* s) { return s->initWithTexture(texture); });
 }
 
 engine::GLProgram* ZXSpriteShaderGray::getShader() {

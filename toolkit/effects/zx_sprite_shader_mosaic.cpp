@@ -41,11 +41,17 @@ void ZXSpriteShaderMosaic::setMosaic(float size) {
     if (size > 0) _mosaic = size;
 }
 
+void ZXSpriteShaderMosaic::onInitShaderEnded() {
+    engine::GLProgram* program = getGLProgram();
+    _resolutionLocation = program->getUniformLocation("resolution");
+    _mosaicLocation = program->getUniformLocation("mosaic");
+}
+
 void ZXSpriteShaderMosaic::onDrawBindParameters(engine::GLProgramState* state) {
-    engine::Texture2D* texture = getTexture();
-    if (texture) {
-        state->setUniformVec2("resolution", engine::Vec2(static_cast<float>(texture->getPixelsWide()),
-                                                         static_cast<float>(texture->getPixelsHigh())));
+    if (engine::Texture2D* texture = getTexture()) {
+        state->setUniformVec2(_resolutionLocation,
+                              engine::Vec2(static_cast<float>(texture->getPixelsWide()),
+                                           static_cast<float>(texture->getPixelsHigh())));
     }
-    state->setUniformFloat("mosaic", _mosaic);
+    state->setUniformFloat(_mosaicLocation, _mosaic);
 }

@@ -24,7 +24,10 @@ class ZXSpriteShaderMosaic : public ZXSpriteShader {
     float getMosaic() const { return _mosaic; }
 
   protected:
+    void onInitShaderEnded() override;
     void onDrawBindParameters(engine::GLProgramState* state) override;
 
     float _mosaic = 12;
+    GLint _resolutionLocation = -1;
+    GLint _mosaicLocation = -1;
 };

@@ -80,7 +80,8 @@ class DrawingTest : public ::testing::Test {
 };
 
 // An RGBA image of the pixels given row by row from the first row.
-inline engine::RefPtr<engine::Image> imageOf(int width, int height, const std::vector<engine::Color4B>& pixels) {
+inline engine::RefPtr<engine::Image> imageOf(int width, int height,
+                                             const std::vector<engine::Color4B>& pixels) {
     std::vector<uint8_t> bytes;
     for (const engine::Color4B& c : pixels)
         bytes.insert(bytes.end(), {c.r, c.g, c.b, c.a});

@@ -210,8 +210,8 @@ TEST_F(CanvasTest, TouchPointsTakeTheOffsetAndTheFlip) {
     };
     const Case cases[] = {
         {{0, 0}, true, false, {10, 20}},
-        {{4, 2}, true, false, {14, 22}},     // added in canvas space
-        {{4, 2}, false, false, {12, 21}},    // added to the touch, then scaled down
+        {{4, 2}, true, false, {14, 22}},      // added in canvas space
+        {{4, 2}, false, false, {12, 21}},     // added to the touch, then scaled down
         {{4, 2}, true, true, {14, 64 - 22}},  // y counted from the top
     };
     for (const Case& c : cases) {
@@ -421,7 +421,7 @@ TEST_F(CanvasTest, UndoBringsBackThePictureBeforeEachStroke) {
     stroke(canvas, {{14, 14}});
     stroke(canvas, {{24, 24}});
     EXPECT_EQ(events, (std::vector<CanvasUndoType>{CanvasUndoType::Pushed, CanvasUndoType::Pushed,
-                                                    CanvasUndoType::PushedDroppingOldest}));
+                                                   CanvasUndoType::PushedDroppingOldest}));
     EXPECT_EQ(canvas->getUndoSize(), 2);
     EXPECT_TRUE(harness.logContains("pushUndo: pop first: 2", "ZXUtils"));
 

@@ -42,8 +42,9 @@ std::vector<std::string> text(const engine::Image& image) {
 // ---- pixels
 
 TEST(ZXGraphicsPixels, PixelXYIsAtOffsetXPlusYTimesWidthFromTheFirstRow) {
-    auto image = imageOf(3, 2, {{1, 0, 0, 255}, {2, 0, 0, 255}, {3, 0, 0, 255},
-                                {4, 0, 0, 255}, {5, 0, 0, 255}, {6, 0, 0, 255}});
+    auto image = imageOf(
+        3, 2,
+        {{1, 0, 0, 255}, {2, 0, 0, 255}, {3, 0, 0, 255}, {4, 0, 0, 255}, {5, 0, 0, 255}, {6, 0, 0, 255}});
     EXPECT_EQ(ZXGraphics::getImagePointColor(image.get(), 0, 0).r, 1);
     EXPECT_EQ(ZXGraphics::getImagePointColor(image.get(), 2, 0).r, 3);
     EXPECT_EQ(ZXGraphics::getImagePointColor(image.get(), 0, 1).r, 4);
@@ -100,7 +101,7 @@ TEST(ZXGraphicsAlpha, PremultiplyAndUnpremultiplyTruncateAndKeepAlpha) {
     const Case cases[] = {
         {{255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}},
         {{200, 100, 0, 128}, {100, 50, 0, 128}, {255, 199, 0, 128}},  // 200 x 255 / 128 clamps to 255
-        {{10, 20, 30, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},                  // alpha 0: no division
+        {{10, 20, 30, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}},                // alpha 0: no division
         {{64, 32, 1, 64}, {16, 8, 0, 64}, {255, 127, 3, 64}},
         {{1, 2, 3, 255}, {1, 2, 3, 255}, {1, 2, 3, 255}},
     };
@@ -221,9 +222,7 @@ TEST(ZXGraphicsFill, ASeedOutsideTheImageStartsAtTheNearestEdgePixel) {
 TEST(ZXGraphicsFill, ToleranceWidensWhatCountsAsBoundary) {
     // A dark grey wall stops the fill only when the tolerance reaches it.
     const Color4B grey(10, 10, 10, 255);
-    auto make = [&] {
-        return imageOf(3, 1, {kPaper, grey, kPaper});
-    };
+    auto make = [&] { return imageOf(3, 1, {kPaper, grey, kPaper}); };
     auto strict = make();
     ZXGraphics::fillColor(strict.get(), Vec2(0, 0), kPaint, kInk, 29);
     EXPECT_EQ(ZXGraphics::getImagePointColor(strict.get(), 2, 0), kPaint);

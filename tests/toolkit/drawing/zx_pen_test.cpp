@@ -57,8 +57,9 @@ class PenTest : public DrawingTest {
         return ::testing::AssertionFailure() << actual.size() << " stamps, expected " << expected.size();
     for (size_t i = 0; i < actual.size(); ++i) {
         if (!actual[i].equalsWithin(expected[i], epsilon))
-            return ::testing::AssertionFailure() << "stamp " << i << " at (" << actual[i].x << ", " << actual[i].y
-                                                 << "), expected (" << expected[i].x << ", " << expected[i].y << ")";
+            return ::testing::AssertionFailure()
+                   << "stamp " << i << " at (" << actual[i].x << ", " << actual[i].y << "), expected ("
+                   << expected[i].x << ", " << expected[i].y << ")";
     }
     return ::testing::AssertionSuccess();
 }
@@ -335,9 +336,14 @@ TEST(ZXPenControlPoints, TheAutomaticSmoothingFollowsTheAngleAtTheMiddlePoint) {
         float smoothing;
     };
     const Case cases[] = {
-        {10, 0}, {15, 0}, {60, 0.5f / 3}, {90, 0.8333f / 3},
+        {10, 0},
+        {15, 0},
+        {60, 0.5f / 3},
+        {90, 0.8333f / 3},
         // the rise is over 90 degrees but stops at 135: just below it the value is 4/9
-        {134, 1.3222f / 3}, {135, 1.0f / 3}, {180, 1.0f / 3},
+        {134, 1.3222f / 3},
+        {135, 1.0f / 3},
+        {180, 1.0f / 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.degrees << " degrees");
@@ -416,7 +422,8 @@ TEST_F(PenTest, ASmoothColourOffsetBeyondTheStepsMovesTheIndex) {
         int index, offset;
         int expectedIndex, expectedStep;
     };
-    const Case cases[] = {{0, 2, 0, 2}, {0, 9, 2, 1}, {1, 12, 1, 0}, {0, -1, 2, 3}, {2, -9, 2, 3}, {-4, 0, 2, 0}};
+    const Case cases[] = {{0, 2, 0, 2},  {0, 9, 2, 1},  {1, 12, 1, 0},
+                          {0, -1, 2, 3}, {2, -9, 2, 3}, {-4, 0, 2, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "index " << c.index << " offset " << c.offset);
         pen->setSmoothPenColor(c.index, c.offset);
@@ -526,7 +533,8 @@ TEST_F(PenTest, ADoublePenDrawsEveryStrokeWithBothPens) {
     engine::RefPtr<ZXPen> copy = both->clone();
     ASSERT_TRUE(copy);
     EXPECT_TRUE(copy->isDoublePen());
-    EXPECT_EQ(static_cast<ZXPenDouble*>(copy.get())->getChildPen()->getPenImageFileName(), drawing_test::kFill);
+    EXPECT_EQ(static_cast<ZXPenDouble*>(copy.get())->getChildPen()->getPenImageFileName(),
+              drawing_test::kFill);
     EXPECT_EQ(static_cast<ZXPenDouble*>(copy.get())->getChildPen()->getDrawStep(), 4);
     child->resetBatchIndex();
 }

@@ -13,11 +13,11 @@
 
 #include "engine/math/color.h"
 #include "engine/render/image.h"
+#include "engine/render/sprite.h"
 #include "engine/render/texture2d.h"
 #include "engine/scene/scene.h"
 #include "engine/testing/gl_test_support.h"
 #include "engine/testing/harness.h"
-#include "engine/render/sprite.h"
 #include "toolkit/drawing/drawing_test_support.h"  // colours in failure messages
 
 namespace effects_test {

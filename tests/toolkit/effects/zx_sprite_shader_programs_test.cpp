@@ -15,10 +15,10 @@
 namespace {
 
 using effects_test::Hsl;
-using effects_test::Picture;
-using effects_test::Rgba;
 using effects_test::hslToRgb;
+using effects_test::Picture;
 using effects_test::pictureOf;
+using effects_test::Rgba;
 using effects_test::rgbaOf;
 using effects_test::rgbToHsl;
 using effects_test::toBytes;
@@ -112,17 +112,21 @@ Formula hslBlend(const std::function<Hsl(const Hsl& t, const Hsl& m)>& pick) {
 }
 
 TEST_F(ShaderProgramTest, HslBlendsTakeTheirComponentsFromTheMask) {
-    EXPECT_TRUE(drawsAs(withMask<ZXSpriteShaderHue>(),
-                        hslBlend([](const Hsl& t, const Hsl& m) { return Hsl{m.h, t.s, t.l}; })))
+    EXPECT_TRUE(drawsAs(withMask<ZXSpriteShaderHue>(), hslBlend([](const Hsl& t, const Hsl& m) {
+                            return Hsl{m.h, t.s, t.l};
+                        })))
         << "hue";
-    EXPECT_TRUE(drawsAs(withMask<ZXSpriteShaderSaturation>(),
-                        hslBlend([](const Hsl& t, const Hsl& m) { return Hsl{t.h, m.s, t.l}; })))
+    EXPECT_TRUE(drawsAs(withMask<ZXSpriteShaderSaturation>(), hslBlend([](const Hsl& t, const Hsl& m) {
+                            return Hsl{t.h, m.s, t.l};
+                        })))
         << "saturation";
-    EXPECT_TRUE(drawsAs(withMask<ZXSpriteShaderLuminosity>(),
-                        hslBlend([](const Hsl& t, const Hsl& m) { return Hsl{t.h, t.s, m.l}; })))
+    EXPECT_TRUE(drawsAs(withMask<ZXSpriteShaderLuminosity>(), hslBlend([](const Hsl& t, const Hsl& m) {
+                            return Hsl{t.h, t.s, m.l};
+                        })))
         << "luminosity";
-    EXPECT_TRUE(drawsAs(withMask<ZXSpriteShaderColor>(),
-                        hslBlend([](const Hsl& t, const Hsl& m) { return Hsl{m.h, m.s, t.l}; })))
+    EXPECT_TRUE(drawsAs(withMask<ZXSpriteShaderColor>(), hslBlend([](const Hsl& t, const Hsl& m) {
+                            return Hsl{m.h, m.s, t.l};
+                        })))
         << "color";
 }
 
@@ -131,9 +135,9 @@ TEST_F(ShaderProgramTest, ScreenLightensMultiplyDarkensAndOverlayDoesBoth) {
         auto screen = [](float a, float b) { return 1 - (1 - a) * (1 - b); };
         return kV * Rgba{screen(t.r, m.r), screen(t.g, m.g), screen(t.b, m.b), t.a};
     })) << "screen";
-    EXPECT_TRUE(drawsAs(withMask<ZXSpriteShaderMultiply>(),
-                        [](int, int, const Rgba& t, const Rgba& m) { return kV * (t * m); }))
-        << "multiply";
+    EXPECT_TRUE(drawsAs(withMask<ZXSpriteShaderMultiply>(), [](int, int, const Rgba& t, const Rgba& m) {
+        return kV * (t * m);
+    })) << "multiply";
     EXPECT_TRUE(drawsAs(withMask<ZXSpriteShaderOverlay>(), [](int, int, const Rgba& t, const Rgba& m) {
         auto overlay = [](float a, float b) { return a < 0.5f ? 2 * a * b : 1 - 2 * (1 - a) * (1 - b); };
         return kV * Rgba{overlay(t.r, m.r), overlay(t.g, m.g), overlay(t.b, m.b), t.a};
@@ -145,8 +149,9 @@ TEST_F(ShaderProgramTest, ScreenAndMultiplyOfMidGreyAreThreeAndOneQuarter) {
     const Picture grey = pictureOf(2, 2, [](int, int) { return Color4B(128, 128, 128, 255); });
     engine::RefPtr<engine::Texture2D> texture = grey.texture();
     for (bool screen : {true, false}) {
-        ZXSpriteShader* sprite = screen ? static_cast<ZXSpriteShader*>(ZXSpriteShaderScreen::createWithTexture(texture))
-                                        : ZXSpriteShaderMultiply::createWithTexture(texture);
+        ZXSpriteShader* sprite =
+            screen ? static_cast<ZXSpriteShader*>(ZXSpriteShaderScreen::createWithTexture(texture))
+                   : ZXSpriteShaderMultiply::createWithTexture(texture);
         sprite->setMaskTexture(texture);
         sprite->setAnchorPoint(engine::Vec2(0, 0));
         sprite->setBlendFunc(engine::BlendFunc::DISABLE);
@@ -174,11 +179,12 @@ TEST_F(ShaderProgramTest, ColorHslTintsWithTheMaskColour) {
 }
 
 TEST_F(ShaderProgramTest, GrayWeighsTheTintedChannelsAndKeepsAlpha) {
-    EXPECT_TRUE(drawsAs(ZXSpriteShaderGray::createWithTexture(picture.get()), [](int, int, const Rgba& t, const Rgba&) {
-        Rgba c = kV * t;
-        float g = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
-        return Rgba{g, g, g, c.a};
-    }));
+    EXPECT_TRUE(drawsAs(ZXSpriteShaderGray::createWithTexture(picture.get()),
+                        [](int, int, const Rgba& t, const Rgba&) {
+                            Rgba c = kV * t;
+                            float g = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+                            return Rgba{g, g, g, c.a};
+                        }));
 }
 
 // The blurs sample between texels: the CPU side filters linearly with clamp-to-edge too.

@@ -164,8 +164,10 @@ TEST_F(ShaderSpriteTest, NonPositiveBlurAndMosaicSettingsAreRefused) {
     EXPECT_FLOAT_EQ(blur->getBlurSampleNum(), 3);
     blur->setBlurRadius(2.5f);
     blur->setBlurSampleNum(4);
-    for (float bad : {0.0f, -1.0f}) blur->setBlurRadius(bad);
-    for (float bad : {1.0f, 0.5f, 0.0f, -3.0f}) blur->setBlurSampleNum(bad);
+    for (float bad : {0.0f, -1.0f})
+        blur->setBlurRadius(bad);
+    for (float bad : {1.0f, 0.5f, 0.0f, -3.0f})
+        blur->setBlurSampleNum(bad);
     EXPECT_FLOAT_EQ(blur->getBlurRadius(), 2.5f);
     EXPECT_FLOAT_EQ(blur->getBlurSampleNum(), 4);
 
@@ -191,7 +193,8 @@ TEST_F(ShaderSpriteTest, TheGreySpriteKeepsAlphaAndWhiteStaysWhite) {
     ASSERT_NE(opaque, nullptr);
     EXPECT_TRUE(opaque->isGrayEnabled());
     EXPECT_EQ(opaque->getGLProgram(), ZXSpriteShaderGray::getShader());
-    for (engine::Sprite* s : {static_cast<engine::Sprite*>(opaque), static_cast<engine::Sprite*>(translucent)})
+    for (engine::Sprite* s :
+         {static_cast<engine::Sprite*>(opaque), static_cast<engine::Sprite*>(translucent)})
         s->setBlendFunc(engine::BlendFunc::DISABLE);
     place(opaque);
     place(translucent);
