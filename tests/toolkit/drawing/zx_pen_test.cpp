@@ -286,7 +286,9 @@ TEST_F(PenTest, BezierStampsLieOnTheCurveAStepApart) {
             best = std::min(best, q.distance(stamps[i]));
         }
         EXPECT_LT(best, 0.6f) << "stamp " << i;
-        if (i > 0) EXPECT_LE(stamps[i].distance(stamps[i - 1]), 5.01f) << "stamp " << i;
+        if (i > 0) {
+            EXPECT_LE(stamps[i].distance(stamps[i - 1]), 5.01f) << "stamp " << i;
+        }
     }
 }
 
