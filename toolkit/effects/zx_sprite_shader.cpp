@@ -66,7 +66,7 @@ std::unordered_map<std::string, engine::RefPtr<engine::GLProgram>>& programCache
 }
 
 const bool s_registered = [] {
-    engine::addStateReset("ZXSpriteShader", [] { programCache().clear(); });
+    engine::addStateReset("ZXSpriteShader", [] { ZXSpriteShader::clearShaders(); });
     return true;
 }();
 
@@ -90,6 +90,10 @@ engine::GLProgram* ZXSpriteShader::addShader(const std::string& name, const char
 engine::GLProgram* ZXSpriteShader::getShader(const std::string& name) {
     auto it = programCache().find(name);
     return it == programCache().end() ? nullptr : it->second.get();
+}
+
+void ZXSpriteShader::clearShaders() {
+    programCache().clear();
 }
 
 bool ZXSpriteShader::initWithTexture(engine::Texture2D* texture, const engine::Rect& rect, bool rotated) {

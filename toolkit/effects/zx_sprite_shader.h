@@ -29,6 +29,9 @@ class ZXSpriteShader : public ZXSpriteBlendEquation {
     static engine::GLProgram* addShader(const std::string& name, const char* fragmentSource);
     // Null when no program of that name was built.
     static engine::GLProgram* getShader(const std::string& name);
+    // Forgets every program (after the GL context was replaced): each is built again on its
+    // next use. Sprites made before keep the programs they have.
+    static void clearShaders();
 
     // The kinds' creation: null when the file cannot be loaded or the program not built.
     template <class Kind>

@@ -77,6 +77,16 @@ TEST_F(ShaderSpriteTest, ASourceThatDoesNotBuildIsRefusedAndNotCached) {
     EXPECT_EQ(ZXSpriteShader::getShader("test-broken"), nullptr);
     EXPECT_EQ(ZXSpriteShader::addShader("test-null", nullptr), nullptr);
     EXPECT_NE(ZXSpriteShader::addShader("test-broken", kRedSource), nullptr);
+
+    // Cleared, a name takes a new source.
+    ZXSpriteShader::clearShaders();
+    EXPECT_EQ(ZXSpriteShader::getShader("test-broken"), nullptr);
+    engine::GLProgram* green = ZXSpriteShader::addShader("test-broken", kGreenSource);
+    engine::Sprite* sprite = engine::Sprite::createWithTexture(white.get());
+    sprite->setGLProgram(green);
+    place(sprite);
+    harness.step();
+    EXPECT_EQ(at(1, 1), Color4B(0, 255, 0, 255));
 }
 
 TEST_F(ShaderSpriteTest, EveryKindDrawsWithTheCachedProgramOfItsName) {
