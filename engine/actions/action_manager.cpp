@@ -1,3 +1,4 @@
+#include "engine/base/gl_thread.h"
 #include "engine/actions/action_manager.h"
 
 #include <algorithm>
@@ -127,6 +128,7 @@ ActionManager::ActionManager() : _state(std::make_unique<State>()) {}
 ActionManager::~ActionManager() = default;
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    ENGINE_ASSERT_GL_THREAD();
     if (!action || !target) {
         log(LogPriority::Error, kTag, "addAction: needs an action and a target");
         return;

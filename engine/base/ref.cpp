@@ -1,3 +1,4 @@
+#include "engine/base/gl_thread.h"
 #include "engine/base/ref.h"
 
 #include <algorithm>
@@ -45,6 +46,7 @@ ReleasePool& ReleasePool::instance() {
 }
 
 void ReleasePool::add(Ref* object) {
+    ENGINE_ASSERT_GL_THREAD();
     _state->objects.push_back(object);
 }
 

@@ -1,3 +1,4 @@
+#include "engine/base/gl_thread.h"
 #include "engine/events/event_dispatcher.h"
 
 #include <algorithm>
@@ -166,6 +167,7 @@ EventDispatcher::~EventDispatcher() {
 }
 
 void EventDispatcher::addListener(EventListener* listener) {
+    ENGINE_ASSERT_GL_THREAD();
     listener->_registered = true;
     listener->_arrival = ++_state->arrival;
     if (_state->dispatching > 0) {
@@ -305,6 +307,7 @@ void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* us
 }
 
 void EventDispatcher::dispatchEvent(Event* event) {
+    ENGINE_ASSERT_GL_THREAD();
     if (!_enabled || !event) return;
     ++_state->dispatching;
     switch (event->getType()) {

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #include "engine/base/log.h"
 #include "engine/base/state_reset.h"
@@ -16,13 +17,19 @@ namespace {
 
 std::atomic<bool> g_premultiplyOn{true};
 std::recursive_mutex g_premultiplyLock;
-// Off calls of this thread not yet paired with an on.
-thread_local int t_offDepth = 0;
+// The thread holding the lock and its off calls not yet paired with an on; both change
+// only while the lock is held.
+std::atomic<std::thread::id> g_holder{};
+int g_offDepth = 0;
+
+bool heldHere() {
+    return g_holder.load() == std::this_thread::get_id();
+}
 
 // A test that forgets to turn the switch back on must not leave it off for the next.
 [[maybe_unused]] const bool registered = [] {
     addStateReset("image premultiplication switch", [] {
-        while (t_offDepth > 0)
+        while (heldHere() && g_offDepth > 0)
             Image::setPremultiplyAlphaOn();
         g_premultiplyOn = true;
     });
@@ -53,18 +60,19 @@ RefPtr<Image> Image::make() {
 
 void Image::setPremultiplyAlphaOff() {
     g_premultiplyLock.lock();
-    ++t_offDepth;
+    g_holder = std::this_thread::get_id();
+    ++g_offDepth;
     g_premultiplyOn = false;
 }
 
 void Image::setPremultiplyAlphaOn() {
-    if (t_offDepth == 0) {
+    if (!heldHere() || g_offDepth == 0) {
         log(LogPriority::Warn, "render",
             "image: premultiply switched on without a matching off on this thread");
         return;
     }
     g_premultiplyOn = true;
-    --t_offDepth;
+    if (--g_offDepth == 0) g_holder = std::thread::id();
     g_premultiplyLock.unlock();
 }
 

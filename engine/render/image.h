@@ -26,6 +26,10 @@ class Image : public Ref {
   public:
     enum class Format { Unknown, Png, Jpeg, Raw };
 
+    // Pictures with a longer side are refused as they are decoded: no texture could hold
+    // them, and a broken header must not ask for gigabytes.
+    static constexpr int MAX_SIDE = 16384;
+
     // An empty image in the release pool (GL thread).
     static Image* create();
     // An empty image owned by the returned pointer alone, for any thread.

@@ -57,6 +57,13 @@ bool Image::decodeJpeg(const uint8_t* data, size_t length) {
     jpeg_mem_src(&info, data, static_cast<unsigned long>(length));
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_EXT_RGBA;
+    if (info.image_width > static_cast<JDIMENSION>(MAX_SIDE) ||
+        info.image_height > static_cast<JDIMENSION>(MAX_SIDE)) {
+        log(LogPriority::Error, "render", "jpeg: %u x %u is larger than %d on a side", info.image_width,
+            info.image_height, MAX_SIDE);
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
     jpeg_start_decompress(&info);
     size_t width = info.output_width, height = info.output_height;
     pixels.resize(width * height * 4);

@@ -61,6 +61,7 @@ bool Image::decodePng(const uint8_t* data, size_t length) {
         return false;
     }
     png_set_read_fn(png, &reader, readFromMemory);
+    png_set_user_limits(png, MAX_SIDE, MAX_SIDE);
     png_read_info(png, info);
     width = png_get_image_width(png, info);
     height = png_get_image_height(png, info);

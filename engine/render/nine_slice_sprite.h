@@ -10,7 +10,7 @@
 //
 // States: NORMAL draws with the node's program (the no-MVP position-texture-colour
 // one by default), GRAY with the grey program (0.299 R + 0.587 G + 0.114 B, alpha kept).
-// The pieces are one triangles command at the node's global z. Rotated sheet frames
+// The nine cells are one triangles command at the node's global z. Rotated sheet frames
 // are drawn upright.
 
 #include <string>
@@ -66,7 +66,7 @@ class NineSliceSprite : public Node {
     void setOpacityModifyRGB(bool modify) override;
     bool isOpacityModifyRGB() const override { return _opacityModifyRGB; }
 
-    // The pieces in node space, for tests: 16 vertices (4 when nine-slicing is off).
+    // The cells' vertices in node space, for tests: 16 vertices (4 when nine-slicing is off).
     const std::vector<Vertex>& getVertices() const;
 
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;

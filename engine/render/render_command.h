@@ -36,7 +36,7 @@ struct Triangles {
     std::size_t indexCount = 0;
 };
 
-// Indexed triangles (skeleton meshes, nine-slice pieces), otherwise like a quad command.
+// Indexed triangles (skeleton meshes, nine-slice cells), otherwise like a quad command.
 struct TrianglesCommand {
     float globalZ = 0;
     Texture2D* texture = nullptr;

@@ -13,6 +13,8 @@ namespace {
 
 struct State {
     GLContext* context = nullptr;
+    // Until the first clear, and after a resize, the screen holds anything.
+    bool screenUndefined = true;
     std::unique_ptr<GLContext> ownedContext;
     std::unique_ptr<Renderer> renderer;
 };
@@ -33,6 +35,7 @@ void RenderSystem::install(GLContext* context) {
     State& s = state();
     if (s.context != context) s.ownedContext.reset();
     s.context = context;
+    s.screenUndefined = true;
     if (!s.renderer) s.renderer = std::make_unique<Renderer>();
     context->makeCurrent();
     gl::invalidateStateCache();
@@ -97,8 +100,10 @@ void RenderSystem::beginFrame() {
         const Size& frame = view->getFrameSize();
         int width = static_cast<int>(frame.width), height = static_cast<int>(frame.height);
         if (width > 0 && height > 0 &&
-            (width != s.context->getFrameWidth() || height != s.context->getFrameHeight()))
+            (width != s.context->getFrameWidth() || height != s.context->getFrameHeight())) {
             s.context->setFrameSize(width, height);
+            s.screenUndefined = true;
+        }
         viewport = toViewport(view->getViewPortRect());
         view->setViewportHook([](const Rect& pixels) {
             if (RenderTargets::depth() > 0)
@@ -115,11 +120,15 @@ void RenderSystem::beginFrame() {
     screen.projection = director->getMatrix(MatrixStackType::PROJECTION);
     RenderTargets::setScreen(screen);
 
-    // The whole frame is cleared, not just the view port.
-    glViewport(0, 0, s.context->getFrameWidth(), s.context->getFrameHeight());
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    RenderTargets::applyViewport();
+    // The whole frame is cleared, not just the view port. A screen that nothing drew on
+    // since its last clear is black already: frames of an empty scene cost no fill.
+    if (s.screenUndefined || s.renderer->getExecutedCommands() > 0) {
+        glViewport(0, 0, s.context->getFrameWidth(), s.context->getFrameHeight());
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        RenderTargets::applyViewport();
+        s.screenUndefined = false;
+    }
     s.renderer->clearDrawStats();
 }
 

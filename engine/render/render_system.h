@@ -3,6 +3,9 @@
 //
 // Once installed, every frame of the director binds the screen target, clears it to
 // opaque black, lets the visit queue its commands, renders them and shows the frame.
+// The clear is skipped while no render command has run since the last one (the screen
+// is still black): GL drawn straight onto the screen outside render commands is not
+// noticed, so such code draws inside a custom command.
 // The screen target's view port is the GL view's (negative on a cropped axis) and its
 // projection the director's 2D one; "reset the standard view port" of the GL view
 // restores the current render target's own view port (a render texture's while one

@@ -264,6 +264,7 @@ void Renderer::render() {
 void Renderer::clearDrawStats() {
     _drawnBatches = 0;
     _drawnVertices = 0;
+    _executedCommands = 0;
 }
 
 void Renderer::startRecording() {
@@ -299,6 +300,7 @@ void Renderer::executeQueue(Frame& frame, int queueIndex, int depth) {
         _batchCommands.swap(run);
         run.clear();
     };
+    _executedCommands += queue.size();
     for (uint32_t id : queue) {
         const Stored& c = frame.commands[id];
         if (c.type == RenderCommandType::Quad || c.type == RenderCommandType::Triangles) {

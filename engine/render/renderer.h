@@ -78,6 +78,8 @@ class Renderer {
     // Draw statistics since the last clearDrawStats (the director clears them each frame).
     void clearDrawStats();
     std::size_t getDrawnBatches() const { return _drawnBatches; }
+    // Commands of every kind executed since then.
+    std::size_t getExecutedCommands() const { return _executedCommands; }
     std::size_t getDrawnVertices() const { return _drawnVertices; }
     // For custom commands that draw by themselves.
     void addDrawnBatches(std::size_t batches) { _drawnBatches += batches; }
@@ -112,6 +114,7 @@ class Renderer {
     GLuint _indexBuffer = 0;
     std::size_t _drawnBatches = 0;
     std::size_t _drawnVertices = 0;
+    std::size_t _executedCommands = 0;
     bool _recording = false;
     std::vector<RecordedCommand> _recorded;
     // Scratch of drawPending, kept for its capacity.

@@ -70,8 +70,11 @@ bool Texture2D::initWithImage(Image* image) {
 }
 
 bool Texture2D::initWithData(const void* rgba, int width, int height, bool premultiplied) {
-    if (width <= 0 || height <= 0) {
-        log(LogPriority::Error, "render", "texture: bad size %d x %d", width, height);
+    GLint maxSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    if (width <= 0 || height <= 0 || (maxSide > 0 && (width > maxSide || height > maxSide))) {
+        log(LogPriority::Error, "render", "texture: bad size %d x %d (at most %d on a side)", width, height,
+            maxSide);
         return false;
     }
     releaseName();

@@ -4,6 +4,7 @@
 
 #include "engine/actions/action_manager.h"
 #include "engine/audio/audio_engine.h"
+#include "engine/base/gl_thread.h"
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/base/state_reset.h"
@@ -52,6 +53,7 @@ void Director::destroyInstance() {
 }
 
 Director::Director() {
+    markGLThread();
     _scheduler = Scheduler::create();
     _actionManager = ActionManager::create();
     _eventDispatcher = EventDispatcher::create();

@@ -1,3 +1,4 @@
+#include "engine/base/gl_thread.h"
 #include "engine/scene/scheduler.h"
 
 #include <algorithm>
@@ -166,6 +167,7 @@ Scheduler::Scheduler() : _state(std::make_unique<State>()) {}
 Scheduler::~Scheduler() = default;
 
 void Scheduler::scheduleUpdate(Ref* target, std::function<void(float)> callback, int priority, bool paused) {
+    ENGINE_ASSERT_GL_THREAD();
     if (!target || !callback) {
         log(LogPriority::Error, kTag, "scheduleUpdate: needs a target and a callback");
         return;
@@ -221,6 +223,7 @@ bool Scheduler::isScheduled(const std::string& key, const Ref* target) const {
 
 void Scheduler::scheduleEntry(const std::string& key, bool member, std::function<void(float)> callback,
                               Ref* target, float interval, unsigned repeat, float delay, bool paused) {
+    ENGINE_ASSERT_GL_THREAD();
     if (!target || !callback) {
         log(LogPriority::Error, kTag, "schedule: needs a target and a callback (key \"%s\")",
             member ? "<member>" : key.c_str());
@@ -289,6 +292,7 @@ void Scheduler::runOnGLThread(std::function<void()> function) {
 }
 
 void Scheduler::update(float dt) {
+    ENGINE_ASSERT_GL_THREAD();
     State& s = *_state;
     const uint64_t frame = ++s.updateCount;
     ++s.updating;

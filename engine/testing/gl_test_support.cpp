@@ -94,3 +94,10 @@ Color4B pixelAt(const Image& image, int x, int y) {
 }
 
 }  // namespace engine::testing
+
+// Sanitizer builds: this toolchain's leak checker crashes while it scans the dynamic TLS
+// entries it recorded for the GL driver's threads (newer C libraries lay them out
+// differently), so it records none. TLS blocks are still scanned through the threads'
+// own TLS areas. ASAN_OPTIONS from the environment still apply on top of this. Weak, so
+// a test program with options of its own gives its own (and adds this one to them).
+extern "C" __attribute__((weak)) const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }

@@ -4,6 +4,7 @@
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/scene/director.h"
+#include "engine/scene/fade_transition.h"
 #include "toolkit/bridge/zx_utils.h"
 #include "toolkit/bridge/zx_utils_state.h"
 
@@ -49,13 +50,12 @@ void ZXUtils::showScene(engine::Scene* scene, float duration) {
         engine::log(engine::LogPriority::Debug, "ZXUtils", "showScene: %s", "no scene");
         return;
     }
-    if (duration != 0)
-        engine::log(engine::LogPriority::Debug, "ZXUtils", "showScene: %s %f",
-                    "no fade transition, replacing at once:", duration);
     engine::Director* director = engine::Director::getInstance();
-    if (director->getRunningScene()) {
-        director->replaceScene(scene);
-    } else {
+    if (!director->getRunningScene()) {
         director->runWithScene(scene);
+        return;
     }
+    engine::Scene* shown = scene;
+    if (duration != 0) shown = engine::FadeTransition::create(duration, scene);
+    director->replaceScene(shown ? shown : scene);
 }

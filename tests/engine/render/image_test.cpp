@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <thread>
 #include <vector>
@@ -10,7 +11,7 @@
 #include "engine/testing/log_capture.h"
 #include "engine/testing/temp_folder.h"
 
-// The fixture table leaves trailing fields of PngSpec at their defaults.
+// The fixture table leaves trailing fields of PngFixture at their defaults.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 namespace engine {
@@ -19,7 +20,7 @@ namespace {
 using testing::pixelAt;
 
 // A PNG of any colour type, written with libpng so each expansion path is reached.
-struct PngSpec {
+struct PngFixture {
     int width, height, colorType, bitDepth;
     std::vector<uint8_t> rows;  // packed rows as the format stores them
     std::vector<png_color> palette;
@@ -28,7 +29,7 @@ struct PngSpec {
     png_color_16 colorKey{};
 };
 
-std::vector<uint8_t> writePng(const PngSpec& spec) {
+std::vector<uint8_t> writePng(const PngFixture& fixture) {
     std::vector<uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -39,18 +40,19 @@ std::vector<uint8_t> writePng(const PngSpec& spec) {
             o->insert(o->end(), data, data + n);
         },
         nullptr);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty())
-        png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
-    if (!spec.paletteAlpha.empty())
-        png_set_tRNS(png, info, spec.paletteAlpha.data(), static_cast<int>(spec.paletteAlpha.size()),
+    png_set_IHDR(png, info, fixture.width, fixture.height, fixture.bitDepth, fixture.colorType,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!fixture.palette.empty())
+        png_set_PLTE(png, info, fixture.palette.data(), static_cast<int>(fixture.palette.size()));
+    if (!fixture.paletteAlpha.empty())
+        png_set_tRNS(png, info, fixture.paletteAlpha.data(), static_cast<int>(fixture.paletteAlpha.size()),
                      nullptr);
-    if (spec.hasColorKey) png_set_tRNS(png, info, nullptr, 0, const_cast<png_color_16*>(&spec.colorKey));
+    if (fixture.hasColorKey)
+        png_set_tRNS(png, info, nullptr, 0, const_cast<png_color_16*>(&fixture.colorKey));
     png_write_info(png, info);
-    size_t stride = spec.rows.size() / spec.height;
-    for (int y = 0; y < spec.height; ++y)
-        png_write_row(png, spec.rows.data() + y * stride);
+    size_t stride = fixture.rows.size() / fixture.height;
+    for (int y = 0; y < fixture.height; ++y)
+        png_write_row(png, fixture.rows.data() + y * stride);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return out;
@@ -71,7 +73,7 @@ RefPtr<Image> raw(int width, int height, std::vector<uint8_t> rgba, bool premult
 TEST(ImagePng, EveryColourTypeBecomesRgbaWithAlphaPremultiplied) {
     struct Case {
         const char* name;
-        PngSpec spec;
+        PngFixture fixture;
         bool hasAlpha;
         Color4B first, second;
     };
@@ -118,12 +120,12 @@ TEST(ImagePng, EveryColourTypeBecomesRgbaWithAlphaPremultiplied) {
          {40, 50, 60, 255}},
     };
     for (const Case& c : cases) {
-        RefPtr<Image> image = decode(writePng(c.spec));
+        RefPtr<Image> image = decode(writePng(c.fixture));
         ASSERT_TRUE(image) << c.name;
-        EXPECT_EQ(image->getDataLen(), static_cast<size_t>(c.spec.width * c.spec.height * 4)) << c.name;
+        EXPECT_EQ(image->getDataLen(), static_cast<size_t>(c.fixture.width * c.fixture.height * 4)) << c.name;
         EXPECT_EQ(image->hasAlpha(), c.hasAlpha) << c.name;
         EXPECT_EQ(image->hasPremultipliedAlpha(), c.hasAlpha) << c.name;
-        int x2 = c.spec.width > 1 ? 1 : 0, y2 = c.spec.width > 1 ? 0 : 1;
+        int x2 = c.fixture.width > 1 ? 1 : 0, y2 = c.fixture.width > 1 ? 0 : 1;
         EXPECT_EQ(pixelAt(*image, 0, 0), c.first) << c.name;
         EXPECT_EQ(pixelAt(*image, x2, y2), c.second) << c.name;
     }
@@ -247,7 +249,19 @@ TEST(Image, BrokenInputFailsWithALogLine) {
         std::vector<uint8_t> bytes;
         const char* logged;
     };
+    // A header that claims 100000 x 100000 pixels, with a valid checksum.
+    std::vector<uint8_t> giant = png;
+    for (int i : {16, 20}) {
+        giant[i] = 0;
+        giant[i + 1] = 0x01;
+        giant[i + 2] = 0x86;
+        giant[i + 3] = 0xA0;
+    }
+    uLong crc = crc32(0, giant.data() + 12, 17);
+    for (int i = 0; i < 4; ++i)
+        giant[29 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
     const Case cases[] = {
+        {"giant png", giant, "png: Invalid IHDR data"},
         {"truncated png", std::vector<uint8_t>(png.begin(), png.begin() + png.size() / 2), "png:"},
         {"truncated jpeg", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + jpeg.size() / 2), "jpeg:"},
         {"not a picture", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}, "neither PNG nor JPEG"},

@@ -93,3 +93,27 @@ TEST(RenderSystem, HarnessSavesItsFrameAsAPng) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(RenderSystem, AFrameAfterDrawingClearsAgainButEmptyFramesNeedNoClear) {
+    testing::Harness harness(test::pixelFrame(16, 16));
+    Scene* scene = harness.runEmptyScene();
+    RefPtr<Texture2D> red = test::solidTexture(4, 4, kRed);
+    Sprite* sprite = Sprite::createWithTexture(red.get());
+    sprite->setPosition(8, 8);
+    scene->addChild(sprite);
+    harness.step();
+    sprite->setVisible(false);
+    harness.step();  // drew nothing, but the last frame did: cleared
+    EXPECT_EQ(test::worldPixel(*harness.readScreen(), 8, 8), kBlack);
+    harness.stepFrames(3);
+    EXPECT_EQ(test::worldPixel(*harness.readScreen(), 8, 8), kBlack);
+    sprite->setVisible(true);
+    harness.step();
+    EXPECT_EQ(test::worldPixel(*harness.readScreen(), 8, 8), kRed);
+}
+
+}  // namespace
+}  // namespace engine

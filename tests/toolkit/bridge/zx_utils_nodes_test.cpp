@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/scene/fade_transition.h"
+
 #include "bridge_test_support.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
@@ -111,7 +113,7 @@ TEST_F(BridgeTest, ChildSearchesPreferDirectChildrenThenGoSubtreeBySubtree) {
     EXPECT_EQ(ZXUtils::findChildByTag(nullptr, 3), nullptr);
 }
 
-TEST_F(BridgeTest, ShowSceneReplacesTheRunningSceneAtTheNextFrame) {
+TEST_F(BridgeTest, ShowSceneReplacesTheRunningSceneAtTheNextFrameOrThroughAFade) {
     engine::Scene* next = engine::Scene::create();
     engine::Scene* before = harness.director()->getRunningScene();
     ZXUtils::showScene(next);
@@ -122,8 +124,9 @@ TEST_F(BridgeTest, ShowSceneReplacesTheRunningSceneAtTheNextFrame) {
     engine::Scene* faded = engine::Scene::create();
     ZXUtils::showScene(faded, 0.5f);
     harness.step();
+    EXPECT_NE(dynamic_cast<engine::FadeTransition*>(harness.director()->getRunningScene()), nullptr);
+    harness.stepFrames(31);
     EXPECT_EQ(harness.director()->getRunningScene(), faded);
-    EXPECT_TRUE(harness.logContains("no fade transition"));
     ZXUtils::showScene(nullptr);
     harness.step();
     EXPECT_EQ(harness.director()->getRunningScene(), faded);

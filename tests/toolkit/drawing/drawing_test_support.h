@@ -24,8 +24,6 @@ namespace drawing_test {
 
 // 4 x 4 opaque white: a stamp at an integer point covers x - 2 .. x + 1 and y - 2 .. y + 1.
 inline const char* const kDot = "fixtures/drawing/dot.png";
-// 12 x 2 opaque white.
-inline const char* const kBar = "fixtures/drawing/bar.png";
 // 32 x 32 white disc, clear outside.
 inline const char* const kRound = "fixtures/drawing/round.png";
 // 8 x 8 opaque red and 4 x 4 opaque blue: a double pen's outline and fill.
