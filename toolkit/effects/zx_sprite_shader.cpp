@@ -102,9 +102,15 @@ bool ZXSpriteShader::initWithTexture(engine::Texture2D* texture, const engine::R
     engine::GLProgram* program = addShader(getShaderName(), getShaderFrag());
     if (!program) return false;
     _maskLocation = program->getUniformLocation(kMaskUniform);
-    setGLProgramState(engine::GLProgramState::create(program));
+    _shaderState = engine::GLProgramState::create(program);
+    setGLProgramState(_shaderState.get());
     onInitShaderEnded();
     return true;
+}
+
+void ZXSpriteShader::setGrayEnabled(bool on, bool recursive) {
+    ZXSpriteBlendEquation::setGrayEnabled(on, recursive);
+    if (!on && _shaderState) setGLProgramState(_shaderState.get());
 }
 
 void ZXSpriteShader::draw(engine::Renderer* renderer, const engine::Mat4& transform, uint32_t flags) {
@@ -116,8 +122,9 @@ void ZXSpriteShader::draw(engine::Renderer* renderer, const engine::Mat4& transf
 }
 
 void ZXSpriteShader::onDraw(const engine::Mat4& transform, uint32_t flags) {
+    // In grey mode the sprite draws with the shared grey state, which takes no uniforms.
     engine::GLProgramState* state = getGLProgramState();
-    if (!state) return;
+    if (!state || state != _shaderState.get()) return;
     if (_maskTexture && _maskLocation != -1) state->setUniformTexture(_maskLocation, _maskTexture.get());
     onDrawBindParameters(state);
     state->apply(transform);

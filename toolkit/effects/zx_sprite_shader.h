@@ -51,6 +51,8 @@ class ZXSpriteShader : public ZXSpriteBlendEquation {
     using ZXSpriteBlendEquation::initWithTexture;
     bool initWithTexture(engine::Texture2D* texture, const engine::Rect& rect, bool rotated) override;
     void draw(engine::Renderer* renderer, const engine::Mat4& transform, uint32_t flags) override;
+    // Grey mode draws with the grey program meanwhile; off brings the sprite's own back.
+    void setGrayEnabled(bool on, bool recursive = false) override;
 
   protected:
     ZXSpriteShader() = default;
@@ -66,6 +68,8 @@ class ZXSpriteShader : public ZXSpriteBlendEquation {
 
     GLint _maskLocation = -1;
     engine::RefPtr<engine::Texture2D> _maskTexture;
+    // The sprite's own program state, kept while grey mode replaces it.
+    engine::RefPtr<engine::GLProgramState> _shaderState;
 };
 
 template <class Kind>

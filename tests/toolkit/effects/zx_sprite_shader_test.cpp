@@ -166,6 +166,19 @@ TEST_F(ShaderSpriteTest, TheMaskTextureIsRetainedUntilReplaced) {
     EXPECT_EQ(sprite->getMaskTexture(), nullptr);
 }
 
+TEST_F(ShaderSpriteTest, GreyModeLendsTheProgramOutAndGivesItBack) {
+    ZXSpriteShaderMultiply* sprite = ZXSpriteShaderMultiply::createWithTexture(white.get());
+    engine::GLProgramState* own = sprite->getGLProgramState();
+    sprite->setMaskTexture(white.get());
+    sprite->setGrayEnabled(true);
+    EXPECT_NE(sprite->getGLProgramState(), own);
+    place(sprite);
+    harness.step();  // no mask uniform lands on the shared grey state
+    EXPECT_EQ(sprite->getGLProgramState()->getUniformCount(), 0u);
+    sprite->setGrayEnabled(false);
+    EXPECT_EQ(sprite->getGLProgramState(), own);
+}
+
 // ---- settings
 
 TEST_F(ShaderSpriteTest, NonPositiveBlurAndMosaicSettingsAreRefused) {
