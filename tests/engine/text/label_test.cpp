@@ -349,5 +349,15 @@ TEST_F(LabelTest, LabelsShareAtlasesAndUnusedOnesArePurged) {
     EXPECT_EQ(FontAtlasCache::getInstance().getFontAtlasTTF(systemFontPath(), 22, 0), a->getFontAtlas());
 }
 
+TEST_F(LabelTest, PurgingTheDirectorsCachedDataDropsAtlasesNoLabelUses) {
+    Label* shown = place(Label::createWithTTF("kept", systemFontPath(), 22), 0, 0);
+    Label::createWithTTF("gone", systemFontPath(), 30);
+    frame();
+    ASSERT_EQ(FontAtlasCache::getInstance().getAtlasCount(), 2u);
+    _harness.director()->purgeCachedData();
+    EXPECT_EQ(FontAtlasCache::getInstance().getAtlasCount(), 1u);
+    EXPECT_EQ(FontAtlasCache::getInstance().getFontAtlasTTF(systemFontPath(), 22, 0), shown->getFontAtlas());
+}
+
 }  // namespace
 }  // namespace engine
