@@ -146,6 +146,27 @@ TEST_F(Sprite3DTest, ARayThroughTheBoxHitsAndOneBesideItMissesWithTheDefaultCame
     EXPECT_FALSE(hits(sprite, camera, viewPoint(120, 100)));
 }
 
+TEST_F(Sprite3DTest, TheScenesCameraUnprojectsATouchIntoARayThatPicksTheNode) {
+    Sprite3D* sprite = Sprite3D::create("models/fixtures/box.gltf");
+    sprite->setPosition(100, 100);
+    sprite->setScale(10);
+    _scene->addChild(sprite);
+    const Camera* camera = _scene->getDefaultCamera();
+    ASSERT_TRUE(camera);
+    const Size window = _harness.director()->getWinSize();
+    // Straight down the view: the same x and y on both planes, the near one in front.
+    Vec3 nearPoint = camera->unproject(window, Vec3(150, kSide - 110, 0));
+    Vec3 farPoint = camera->unproject(window, Vec3(150, kSide - 110, 1));
+    expectNear(Vec3(nearPoint.x, nearPoint.y, 0), Vec3(150, 110, 0));
+    expectNear(Vec3(farPoint.x, farPoint.y, 0), Vec3(150, 110, 0));
+    EXPECT_GT(nearPoint.z, farPoint.z);
+    EXPECT_TRUE(Ray(nearPoint, farPoint - nearPoint).intersects(sprite->getWorldOBB()));
+
+    Vec3 besideNear = camera->unproject(window, Vec3(170, kSide - 110, 0));
+    Vec3 besideFar = camera->unproject(window, Vec3(170, kSide - 110, 1));
+    EXPECT_FALSE(Ray(besideNear, besideFar - besideNear).intersects(sprite->getWorldOBB()));
+}
+
 TEST_F(Sprite3DTest, APerspectiveCameraSeesAndPicksANodeInFrontOfIt) {
     Camera* camera = Camera::createPerspective(60, 1, 1, 1000);
     camera->setCameraFlag(CameraFlag::USER1);
