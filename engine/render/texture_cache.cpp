@@ -56,6 +56,11 @@ Texture2D* TextureCache::lookUp(const std::string& key) const {
     return it == _textures.end() ? nullptr : it->second.texture.get();
 }
 
+bool TextureCache::isWatched(const std::string& path, const std::string& fullPath) {
+    FileUtils& files = FileUtils::getInstance();
+    return files.isAbsolutePath(path) && !startsWith(fullPath, files.getResourceRoot());
+}
+
 Texture2D* TextureCache::cacheImage(Image* image, const std::string& key, bool watched) {
     Texture2D* texture = Texture2D::createWithImage(image);
     if (!texture) return nullptr;
@@ -79,7 +84,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
         log(LogPriority::Error, "render", "texture cache: cannot find %s", path.c_str());
         return nullptr;
     }
-    bool watched = files.isAbsolutePath(path) && !startsWith(fullPath, files.getResourceRoot());
+    bool watched = isWatched(path, fullPath);
     Entry cached;
     {
         std::lock_guard<std::mutex> lock(_texturesMutex);
@@ -124,6 +129,9 @@ void TextureCache::addImageAsync(const std::string& path, LoadedCallback loaded,
     }
     auto request = std::make_unique<Request>();
     request->fullPath = fullPath;
+    // Watched like a synchronous load of the same path, so a synchronous load after this
+    // one still sees the file rewritten.
+    request->watched = isWatched(path, fullPath);
     request->loaded = std::move(loaded);
     request->failed = std::move(failed);
     startLoadingThread();
@@ -219,7 +227,7 @@ void TextureCache::handleFinishedRequest(float) {
     Texture2D* texture = nullptr;
     if (request->image) {
         texture = lookUp(request->fullPath);
-        if (!texture) texture = cacheImage(request->image.get(), request->fullPath, false);
+        if (!texture) texture = cacheImage(request->image.get(), request->fullPath, request->watched);
         std::lock_guard<std::mutex> lock(_finishedMutex);
         _decodedPaths.erase(request->fullPath);
     } else {
@@ -276,14 +284,13 @@ void TextureCache::removeTexture(Texture2D* texture) {
 }
 
 void TextureCache::removeTextureForKey(const std::string& key) {
+    // Resolved before the cache's lock is taken: no thread holds two engine locks.
+    std::string fullPath = FileUtils::getInstance().fullPathForFilename(key);
     std::vector<RefPtr<Texture2D>> dropped;
     {
         std::lock_guard<std::mutex> lock(_texturesMutex);
         auto it = _textures.find(key);
-        if (it == _textures.end()) {
-            std::string fullPath = FileUtils::getInstance().fullPathForFilename(key);
-            it = fullPath.empty() ? _textures.end() : _textures.find(fullPath);
-        }
+        if (it == _textures.end() && !fullPath.empty()) it = _textures.find(fullPath);
         if (it == _textures.end()) return;
         dropped.push_back(std::move(it->second.texture));
         _textures.erase(it);

@@ -105,15 +105,23 @@ TEST_F(TextureCacheTest, RewrittenFileOutsideTheResourceRootIsLoadedAgain) {
     struct Case {
         const char* name;
         std::string folder;
+        bool firstAsync;
         bool reloads;
     };
     const Case cases[] = {
-        {"temporary folder", "tmp/", true},
-        {"resource root", "content/", false},
+        {"temporary folder", "tmp/", false, true},
+        {"resource root", "content/", false, false},
+        {"temporary folder, first loaded asynchronously", "async/", true, true},
     };
     for (const Case& c : cases) {
         std::string path = writePicture(c.folder + "rank.png", Color4B::RED);
-        RefPtr<Texture2D> first(cache().addImage(path));
+        RefPtr<Texture2D> first;
+        if (c.firstAsync) {
+            cache().addImageAsync(path, [&](Texture2D* t) { first = t; });
+            frame();
+        } else {
+            first = cache().addImage(path);
+        }
         ASSERT_TRUE(first) << c.name;
         // Same size on disk: only the modification time tells the new file apart.
         writePicture(c.folder + "rank.png", Color4B::BLUE);
