@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/base/gl_thread.h"
 #include "engine/base/log.h"
 #include "engine/base/state_reset.h"
 #include "engine/platform/file_utils.h"
@@ -78,6 +79,7 @@ Texture2D* TextureCache::cacheImage(Image* image, const std::string& key, bool w
 }
 
 Texture2D* TextureCache::addImage(const std::string& path) {
+    ENGINE_ASSERT_GL_THREAD();
     FileUtils& files = FileUtils::getInstance();
     std::string fullPath = files.fullPathForFilename(path);
     if (fullPath.empty()) {
@@ -108,6 +110,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
 }
 
 Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
+    ENGINE_ASSERT_GL_THREAD();
     if (!image || key.empty()) {
         log(LogPriority::Error, "render", "texture cache: an image needs an image and a key");
         return nullptr;
@@ -117,6 +120,7 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
 }
 
 void TextureCache::addImageAsync(const std::string& path, LoadedCallback loaded, FailedCallback failed) {
+    ENGINE_ASSERT_GL_THREAD();
     std::string fullPath = FileUtils::getInstance().fullPathForFilename(path);
     if (fullPath.empty()) {
         log(LogPriority::Error, "render", "texture cache: cannot find %s to load it", path.c_str());
