@@ -1,5 +1,6 @@
 #include "engine/render/texture_cache.h"
 
+#include <atomic>
 #include <cstdio>
 
 #include "engine/base/gl_thread.h"
@@ -13,10 +14,10 @@ namespace engine {
 
 namespace {
 
-TextureCache*& instance() {
-    static TextureCache* cache = nullptr;
-    return cache;
-}
+// Workers reach the cache through getInstance() for their look-ups, so the first use may
+// come from any thread; only destroyInstance() (GL thread, between tests) clears it.
+std::atomic<TextureCache*> g_instance{nullptr};
+std::mutex g_instanceMutex;
 
 [[maybe_unused]] const bool registered = [] {
     addStateReset("texture cache", TextureCache::destroyInstance);
@@ -32,18 +33,23 @@ bool startsWith(const std::string& text, const std::string& prefix) {
 }  // namespace
 
 TextureCache& TextureCache::getInstance() {
-    TextureCache*& cache = instance();
-    if (!cache) cache = new TextureCache();  // the one reference, released by destroyInstance
+    TextureCache* cache = g_instance.load(std::memory_order_acquire);
+    if (cache) return *cache;
+    std::lock_guard<std::mutex> lock(g_instanceMutex);
+    cache = g_instance.load(std::memory_order_relaxed);
+    if (!cache) {
+        cache = new TextureCache();  // the one reference, released by destroyInstance
+        g_instance.store(cache, std::memory_order_release);
+    }
     return *cache;
 }
 
 void TextureCache::destroyInstance() {
-    TextureCache*& cache = instance();
-    if (!cache) return;
-    cache->stopLoadingThread();
-    cache->unscheduleHandler();
-    TextureCache* dying = cache;
-    cache = nullptr;
+    TextureCache* dying = g_instance.load(std::memory_order_acquire);
+    if (!dying) return;
+    dying->stopLoadingThread();
+    dying->unscheduleHandler();
+    g_instance.store(nullptr, std::memory_order_release);
     dying->release();
 }
 

@@ -226,6 +226,26 @@ TEST_F(TextureCacheTest, WorkersLookUpWhileTheGLThreadChangesTheCache) {
     EXPECT_GT(seen.load(), 0);
 }
 
+TEST_F(TextureCacheTest, WorkersThatReachTheCacheFirstAllFindTheSameOne) {
+    TextureCache::destroyInstance();
+    std::atomic<bool> go{false};
+    std::vector<TextureCache*> found(4, nullptr);
+    std::vector<std::thread> workers;
+    for (std::size_t i = 0; i < found.size(); ++i)
+        workers.emplace_back([&, i] {
+            while (!go)
+                std::this_thread::yield();
+            found[i] = &TextureCache::getInstance();
+            found[i]->getTextureForKey("nothing.png");
+        });
+    go = true;
+    TextureCache* mine = &TextureCache::getInstance();
+    for (auto& worker : workers)
+        worker.join();
+    for (TextureCache* cache : found)
+        EXPECT_EQ(cache, mine);
+}
+
 TEST_F(TextureCacheTest, DestroyingTheCacheDropsPendingRequestsWithoutCallbacks) {
     writePicture("content/a.png", Color4B::RED);
     bool called = false;
