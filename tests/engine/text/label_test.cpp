@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/platform/file_utils.h"
 #include "engine/render/image.h"
@@ -312,6 +313,8 @@ TEST_F(LabelTest, BadFontsGiveNullOrKeepTheFontAndLogWhichFile) {
     EXPECT_EQ(Label::createWithTTF(TTFConfig("fonts/none.ttf", 20), "x"), nullptr);
     EXPECT_EQ(Label::createWithBMFont(cut, "x"), nullptr);
     EXPECT_TRUE(logs.contains("cut.fnt"));
+    for (float size : {0.0f, -4.0f, std::nanf(""), 1e12f})
+        EXPECT_EQ(Label::createWithTTF("x", systemFontPath(), size), nullptr) << size;
 
     Label* label = Label::createWithTTF("keep", systemFontPath(), 20);
     Size before = label->getContentSize();
