@@ -693,7 +693,7 @@ struct Reader {
                     if (slotIndex < original) return fail(where + ": slots must be listed in setup order");
                     while (original != slotIndex)
                         unchanged.push_back(original++);
-                    int place = original + item->getInt("offset");
+                    long long place = static_cast<long long>(original) + item->getInt("offset");
                     if (place < 0 || place >= slotCount || order[static_cast<std::size_t>(place)] != -1)
                         return fail(where + ": slot " + quoted(item->getString("slot")) +
                                     " moves outside the order or onto another slot");

@@ -160,6 +160,10 @@ TEST(SkeletonJson, BadInputGivesAClearErrorAndNoData) {
         {skeletonJson(R"({"name": "root"})", R"("animations": {"a": {"bones": {"root": {"rotate":
             [{"time": 1, "angle": 0}, {"time": 0.5, "angle": 0}]}}}})"),
          "key times must not decrease"},
+        {skeletonJson(R"({"name": "root"})",
+                      R"("slots": [{"name": "a", "bone": "root"}, {"name": "b", "bone": "root"}],
+            "animations": {"a": {"drawOrder": [{"time": 0, "offsets": [{"slot": "b", "offset": 2147483647}]}]}})"),
+         "slot \"b\" moves outside the order"},
         {skeletonJson(R"({"name": "root"}, {"name": "root"})"), "bone \"root\" is defined twice"},
         {skeletonJson(R"({"name": "root"}, {"name": "second"})"), "only the first bone may be the root"},
         {R"({"slots": []})", "the skeleton has no bones"},
