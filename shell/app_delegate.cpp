@@ -105,6 +105,11 @@ void AppDelegate::initGLContextAttrs() {
 }
 
 void AppDelegate::setUpLanguage() {
+    // The host knows the device's language; the engine's own guess (the process locale)
+    // stands only when the host does not say.
+    std::string hostLanguage = ZXUtils::getHostDeviceLanguage();
+    if (!hostLanguage.empty()) engine::Application::setDeviceLanguage(engine::languageFromCode(hostLanguage));
+
     ConfigLanguageSetting* setting = ConfigLanguageSetting::instance();
     // Stored on every launch: no scene offers a language choice, so the device decides.
     setting->setCurLanguage(ConfigLanguageSetting::getDeviceLanguage());

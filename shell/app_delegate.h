@@ -5,10 +5,11 @@
 // host goes to the background and returns. GL thread only.
 //
 // Launch: the GL view ("Orvane Game") with the 768 x 1663 fill-and-crop design
-// resolution and the scale factors; the device's language, stored on every launch (a
-// Chinese device runs in English) with its folder first on the search path; ads off on
-// "Huawei_InTouch"; 60 frames per second; the splash; the bridge's start; the launch
-// timer; the shared sounds; the more-games events; no pending reminders.
+// resolution and the scale factors; the device's language (the host's answer, else the
+// engine's own), stored on every launch (a Chinese device runs in English) with its
+// folder first on the search path; ads off on "Huawei_InTouch"; 60 frames per second;
+// the splash; the bridge's start; the launch timer; the shared sounds; the more-games
+// events; no pending reminders.
 //
 // Background and return: the frame loop and every sound stop and resume; the reminders
 // are scheduled while away and cancelled on return; after 90 s or more away the return

@@ -68,7 +68,7 @@ double parseLeadingDouble(const std::string& text) {
     return ::strtod_l(text.c_str(), nullptr, cLocale());
 }
 
-const Value Value::Null;
+const Value Value::Null{};
 
 Value::Value(bool value) : _type(Type::Bool) {
     _bool = value;

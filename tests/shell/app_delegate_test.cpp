@@ -111,6 +111,17 @@ TEST_F(AppDelegateTest, AStoredLanguageIsOverwrittenByTheDeviceLanguageAtLaunch)
     EXPECT_EQ(engine::SettingsStore::getInstance().getIntegerForKey("LanguageType", -1), 0);
 }
 
+TEST_F(AppDelegateTest, TheHostsDeviceLanguageIsTheOneTheEngineReports) {
+    // The engine's own guess (the process locale, here English) gives way to the host's answer.
+    host->setDeviceLanguage("fr");
+    launch(LanguageType::ENGLISH);
+
+    EXPECT_EQ(engine::Application::getInstance()->getCurrentLanguage(), LanguageType::FRENCH);
+    EXPECT_EQ(engine::SettingsStore::getInstance().getIntegerForKey("LanguageType", -1), 2);
+    EXPECT_EQ(engine::FileUtils::getInstance().getSearchPaths().front(), "fr-fr/");
+    EXPECT_EQ(message("Button:close"), "Fermer");
+}
+
 TEST_F(AppDelegateTest, AnUnknownLanguageNumberAddsNoFolderAndSaysSo) {
     launch(static_cast<LanguageType>(42));
 

@@ -73,8 +73,8 @@ class ZXUtils {
     // 0 for n = 0, else lrand48() modulo n.
     static long randomInt(long n);
     // The director replaces the running scene with `scene` (a transition scene included) at
-    // the next frame. A fade of `duration` seconds needs the engine's fade transition,
-    // which it does not have yet: the scene then replaces at once, with a log line.
+    // the next frame, through a fade to black of `duration` seconds when it is not 0. A null
+    // scene changes nothing and writes a log line.
     static void showScene(engine::Scene* scene, float duration = 0);
 
     // ---- Texts, ids and file names ----

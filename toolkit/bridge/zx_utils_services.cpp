@@ -22,6 +22,8 @@ const char* kTag = "ZXUtils";
 const char* kMakerAlbumPage = "https://play.google.com/store/apps/developer?id=Orvane";
 // Host texts longer than this are not taken as a path.
 constexpr std::size_t kMaxPathLength = 4096;
+// No screen is wider or taller; a larger banner size is not a size.
+constexpr float kMaxBannerPixels = 65536;
 
 struct GetFreeUnlockedInfo {
     bool watched = false;
@@ -280,7 +282,7 @@ engine::Size ZXUtils::getAdsSize(char position) {
     std::string answer = callaction_retstr(HostAction::AdsSize, std::string(1, position));
     float w = 0, h = 0;
     parsePositionString(answer, w, h);
-    if (!(w >= 0) || !(h >= 0)) {
+    if (!(w >= 0 && w <= kMaxBannerPixels) || !(h >= 0 && h <= kMaxBannerPixels)) {
         engine::log(engine::LogPriority::Debug, kTag, "getAdsSize: unusable answer %s", answer.c_str());
         return {};
     }

@@ -182,6 +182,8 @@ class ZXBase {
     void setOnTouchAble(ZXTouchPredicate callback);
     // Also makes the node click-able while a click or double-click callback is set.
     void setOnClick(ZXTouchCallback callback);
+    // Empty when none is set; dialogs look at it to decide what their back key does.
+    const ZXTouchCallback& getOnClick() const { return _onClick; }
     void setOnDoubleClick(ZXTouchCallback callback);
     // Also make the node move-able while a will-move-to, moving or move-ended callback is set.
     void setOnWillMoveTo(ZXTouchPredicate callback);

@@ -1,4 +1,5 @@
 // ZXBase cloning: copying the mix-in's properties and cloning a node's children.
+#include "engine/render/nine_slice_sprite.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/color_layer.h"
 #include "engine/scene/gradient_layer.h"
@@ -111,6 +112,15 @@ engine::Node* ZXBase::clonePlainNode(engine::Node* child) {
             engine::Color4B(gradient->getStartColor(), gradient->getStartOpacity()),
             engine::Color4B(gradient->getEndColor(), gradient->getEndOpacity()), gradient->getVector());
         if (copy) copy->setContentSize(gradient->getContentSize());
+        return copy;
+    }
+    if (auto* frame = dynamic_cast<engine::NineSliceSprite*>(child)) {
+        engine::NineSliceSprite* copy = engine::NineSliceSprite::create();
+        if (!copy) return nullptr;
+        copy->initWithTexture(frame->getTexture(), frame->getTextureRect(), frame->isTextureRectRotated(),
+                              frame->getCapInsets());
+        copy->setScale9Enabled(frame->isScale9Enabled());
+        copy->setContentSize(frame->getContentSize());
         return copy;
     }
     if (auto* layer = dynamic_cast<engine::ColorLayer*>(child)) {

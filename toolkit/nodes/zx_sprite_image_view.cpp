@@ -17,6 +17,17 @@ ZXSpriteImageView* finish(ZXSpriteImageView* view, Init init) {
     return view;
 }
 
+// A new picture keeps the view's slicing and grey mode.
+engine::RefPtr<engine::NineSliceSprite> newScale9Sprite(bool scale9Enabled, bool grey) {
+    engine::RefPtr<engine::NineSliceSprite> sprite(engine::NineSliceSprite::create());
+    sprite->setAnchorPoint(engine::Vec2(0, 0));
+    sprite->setCascadeColorEnabled(true);
+    sprite->setCascadeOpacityEnabled(true);
+    sprite->setScale9Enabled(scale9Enabled);
+    if (grey) sprite->setState(engine::NineSliceSprite::State::GRAY);
+    return sprite;
+}
+
 }  // namespace
 
 ZXSpriteImageView* ZXSpriteImageView::create() {
@@ -38,11 +49,7 @@ bool ZXSpriteImageView::init() {
 
 void ZXSpriteImageView::initScale9Sprite() {
     if (_scale9Sprite) _scale9Sprite->removeFromParent();
-    _scale9Sprite = engine::NineSliceSprite::create();
-    _scale9Sprite->setAnchorPoint(engine::Vec2(0, 0));
-    _scale9Sprite->setCascadeColorEnabled(true);
-    _scale9Sprite->setCascadeOpacityEnabled(true);
-    _scale9Sprite->setScale9Enabled(_scale9Enabled);
+    _scale9Sprite = newScale9Sprite(_scale9Enabled, isGrayEnabled());
     getProtectedNode()->addChild(_scale9Sprite);
 }
 
@@ -97,11 +104,19 @@ void ZXSpriteImageView::loadLazySpriteTexture() {
 
 void ZXSpriteImageView::loadSpriteTexture(bool async) {
     if (_spriteLoaded) return;
-    initScale9Sprite();
+    // The new picture goes into a nine-slice sprite of its own, which replaces the shown
+    // one only once it has loaded: a missing file (a pressed look without its variant)
+    // leaves the picture on screen.
+    engine::RefPtr<engine::NineSliceSprite> shown = _scale9Sprite;
+    _scale9Sprite = newScale9Sprite(_scale9Enabled, isGrayEnabled());
     // A caller that wants straight pixels has turned the switch off around this call.
-    if (initScale9File(_spriteFileName, nullptr, true)) {
-        loadTextureAfter(_spriteFileName);
+    if (!initScale9File(_spriteFileName, nullptr, true)) {
+        _scale9Sprite = shown;
+        return;
     }
+    if (shown) shown->removeFromParent();
+    getProtectedNode()->addChild(_scale9Sprite);
+    loadTextureAfter(_spriteFileName);
 }
 
 void ZXSpriteImageView::loadTextureAfter(const std::string& file) {

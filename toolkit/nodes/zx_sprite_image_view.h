@@ -7,7 +7,8 @@
 // With keepContentSize on, the first non-zero content size stays across every later
 // picture and setContentSize call. The view always loads synchronously. A file the
 // nine-slice sprite cannot load still gives a node (layouts look their nodes up by name),
-// with a log line and `spriteLoaded` false.
+// with a log line and `spriteLoaded` false; a later picture that cannot load (a missing
+// pressed or disabled variant) leaves the one on screen.
 
 #include "engine/render/nine_slice_sprite.h"
 #include "toolkit/nodes/zx_sprite.h"

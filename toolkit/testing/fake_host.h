@@ -56,6 +56,7 @@ class FakeHost : public HostBridge {
     // Sends a report now, as the host does when something happens on its side.
     void report(int result, const std::string& text, int action);
 
+    // "" (the default): the host does not say, and the engine's own guess stands.
     void setDeviceLanguage(const std::string& language) { _language = language; }
 
     bool actionVoid(int action, const std::string& text) override;
@@ -70,7 +71,7 @@ class FakeHost : public HostBridge {
     std::map<int, std::string> _answers;
     std::map<int, std::vector<Report>> _reportsOn;
     bool _unreachable = false;
-    std::string _language = "en";
+    std::string _language;
 };
 
 }  // namespace toolkit::testing

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/platform/file_utils.h"
-#include "engine/platform/file_utils.h"
 #include "engine/testing/log_capture.h"
 #include "engine/testing/temp_folder.h"
 

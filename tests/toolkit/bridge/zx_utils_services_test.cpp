@@ -482,7 +482,7 @@ TEST(ZXUtilsConversions, BannerVideoAndAdSizeTravelInPixels) {
     engine::Size size = ZXUtils::getAdsSize('5');
     EXPECT_FLOAT_EQ(size.width, 768);
     EXPECT_FLOAT_EQ(size.height, 50);
-    for (const char* bad : {"", "garbage", "{-5,3}", "{nan,2}"}) {
+    for (const char* bad : {"", "garbage", "{-5,3}", "{nan,2}", "{inf,2}", "{1e30,5}", "{5,99999999999}"}) {
         host->answer(HostAction::AdsSize, bad);
         EXPECT_EQ(ZXUtils::getAdsSize('5'), engine::Size()) << bad;
     }

@@ -2,6 +2,7 @@
 // following, cloning and the two-finger zoom.
 #include <functional>
 
+#include "engine/render/nine_slice_sprite.h"
 #include "engine/scene/director.h"
 #include "nodes_test_support.h"
 #include "toolkit/nodes/zx_base.h"
@@ -399,6 +400,31 @@ TEST_F(ServicesTest, ALayerCloneCopiesItsTouchAwareChildrenAndItsProtectedNode) 
     auto* copiedLayer = static_cast<ZXLayer*>(node);
     ASSERT_TRUE(copiedLayer->hasProtectedNode());
     EXPECT_EQ(copiedLayer->getProtectedNode()->getChildrenCount(), 1u);
+}
+
+TEST_F(ServicesTest, AClonedTreeCopiesPlainNineSliceSpritesWithTheirInsetsAndSize) {
+    ZXLayer* layer = layerAt(kBox);
+    engine::NineSliceSprite* frame = engine::NineSliceSprite::create("fixtures/nodes/frame.png");
+    ASSERT_NE(frame, nullptr);
+    frame->setCapInsets(Rect(10, 10, 10, 10));
+    frame->setContentSize(engine::Size(90, 60));
+    frame->setScale9Enabled(false);
+    frame->setPosition(30, 40);
+    layer->addChild(frame, 3, 77);
+
+    ZXBase* copy = layer->clone(false, true);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->nodeInstance()->getChildrenCount(), 1u);
+    auto* cloned = dynamic_cast<engine::NineSliceSprite*>(copy->nodeInstance()->getChildren()[0]);
+    ASSERT_NE(cloned, nullptr) << "a nine-slice sprite clones as one";
+    EXPECT_EQ(cloned->getTexture(), frame->getTexture());
+    EXPECT_EQ(cloned->getTextureRect(), frame->getTextureRect());
+    EXPECT_EQ(cloned->getCapInsets(), Rect(10, 10, 10, 10));
+    EXPECT_EQ(cloned->getContentSize(), engine::Size(90, 60));
+    EXPECT_FALSE(cloned->isScale9Enabled());
+    EXPECT_EQ(cloned->getPosition(), Vec2(30, 40));
+    EXPECT_EQ(cloned->getLocalZOrder(), 3);
+    EXPECT_EQ(cloned->getTag(), 77);
 }
 
 // ---- two fingers

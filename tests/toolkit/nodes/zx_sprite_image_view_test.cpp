@@ -113,6 +113,32 @@ TEST_F(ImageViewTest, GreyModeAndPressLooksReachTheNineSliceSprite) {
     EXPECT_TRUE(near(120, 20, kOpaqueRed));
 }
 
+TEST_F(ImageViewTest, AGreyViewStaysGreyWhenItsPictureChanges) {
+    ZXSpriteImageView* view = viewAt(kRed, 0, 0);
+    view->setGrayEnabled(true);
+    view->loadSpriteTexture(kYellow, false, true);
+    draw();
+    EXPECT_TRUE(view->isGrayEnabled());
+    EXPECT_TRUE(near(10, 10, Color4B(226, 226, 226, 255)));
+}
+
+TEST_F(ImageViewTest, AMissingPressedVariantKeepsThePictureShowing) {
+    ZXSpriteImageView* view = viewAt(kRed, 0, 0);
+    view->setOnClick([](engine::Node*, ZXTouchEvent*) {});
+    view->noClickMoveEffect();
+    view->setSelectedSpriteSuffix("_x");  // there is no red_x.png
+    harness.touchDown(0, Vec2(20, 20));
+    draw();
+    EXPECT_TRUE(near(20, 20, kOpaqueRed));
+    EXPECT_EQ(view->getContentSize(), Size(40, 40));
+    EXPECT_TRUE(harness.logContains("red_x.png"));
+    harness.touchUp(0, Vec2(20, 20));
+    draw();
+    EXPECT_TRUE(near(20, 20, kOpaqueRed));
+    EXPECT_TRUE(view->isSpriteLoaded());
+    EXPECT_EQ(view->getSpriteFileName(), kRed);
+}
+
 TEST_F(ImageViewTest, ClonesOfLoadedAndLazyViews) {
     ZXSpriteImageView* loaded = ZXSpriteImageView::create(kRed);
     loaded->setContentSize(Size(50, 20));

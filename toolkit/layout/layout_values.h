@@ -1,0 +1,36 @@
+#pragma once
+// Values of layout files as the readers take them: a missing key gives the default
+// quietly, a key holding a value of the wrong kind gives the default with a log line.
+// Safe from any thread (the preloader's walkers use them too).
+
+#include <string>
+
+#include "engine/math/color.h"
+#include "engine/math/vec2.h"
+#include "engine/readers/json.h"
+
+namespace layout_values {
+
+int getInt(const engine::JsonItem* object, const char* key, int fallback);
+float getFloat(const engine::JsonItem* object, const char* key, float fallback);
+// The value times 100, cut toward zero, over 100: 12.349 reads 12.34, -0.555 reads -0.55.
+float getFloatRound2(const engine::JsonItem* object, const char* key, float fallback);
+std::string getString(const engine::JsonItem* object, const char* key, const std::string& fallback = "");
+// True only for the JSON value true; false for any other value present.
+bool getBool(const engine::JsonItem* object, const char* key, bool fallback);
+// The object or array under the key; null when missing or of another kind (logged).
+const engine::JsonItem* getObject(const engine::JsonItem* object, const char* key);
+const engine::JsonItem* getArray(const engine::JsonItem* object, const char* key);
+
+// Shapes of the 2.x format.
+// A file reference's "Path"; "" when the reference or its path is missing.
+std::string getFilePath(const engine::JsonItem* object, const char* key, bool* present = nullptr);
+// "R", "G", "B" (each 255 by default); white when the object is missing.
+engine::Color3B getColor(const engine::JsonItem* object, const char* key);
+// "X" and "Y" as two-decimal floats; `fallback` for the object or a component that is missing.
+engine::Vec2 getPoint(const engine::JsonItem* object, const char* key, const engine::Vec2& fallback,
+                      bool* present = nullptr);
+// "ScaleX" and "ScaleY" as two-decimal floats, with `fallback` as getPoint has it.
+engine::Vec2 getScale(const engine::JsonItem* object, const char* key, const engine::Vec2& fallback);
+
+}  // namespace layout_values
