@@ -28,9 +28,11 @@ void DrawNode3D::drawLine(const Vec3& from, const Vec3& to, const Color4F& color
 }
 
 void DrawNode3D::drawCube(const Vec3 corners[8], const Color4F& color) {
-    for (int i = 0; i < 8; ++i)
-        for (int side = 1; side < 8; side <<= 1)
-            if (!(i & side)) drawLine(corners[i], corners[i | side], color);
+    for (int i = 0; i < 4; ++i) {
+        drawLine(corners[i], corners[(i + 1) % 4], color);
+        drawLine(corners[4 + i], corners[4 + (i + 1) % 4], color);
+        drawLine(corners[i], corners[4 + i], color);
+    }
 }
 
 void DrawNode3D::clear() {

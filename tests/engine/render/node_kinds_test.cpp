@@ -120,8 +120,8 @@ TEST_F(NodeKinds, LinesIn3DAreDepthTested) {
     EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_EQ(lines->getLineCount(), 2u);
 
-    Vec3 corners[8];
-    AABB(Vec3(0, 0, 0), Vec3(1, 1, 1)).getCorners(corners);
+    Vec3 corners[8] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                       {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
     lines->clear();
     lines->drawCube(corners, Color4F(1, 1, 1, 1));
     EXPECT_EQ(lines->getLineCount(), 12u);
@@ -129,9 +129,13 @@ TEST_F(NodeKinds, LinesIn3DAreDepthTested) {
 
 TEST_F(NodeKinds, ACubeFromABoxsCornersDrawsItsEdgesAndNoDiagonals) {
     DrawNode3D* lines = DrawNode3D::create();
-    Vec3 corners[8];
+    Vec3 boxCorners[8];
     // Seen straight along z: the box's outline is a square from 4 to 24 on both axes.
-    AABB(Vec3(4.5f, 4.5f, -5), Vec3(24.5f, 24.5f, 5)).getCorners(corners);
+    AABB(Vec3(4.5f, 4.5f, -5), Vec3(24.5f, 24.5f, 5)).getCorners(boxCorners);
+    const int aroundEachFace[8] = {0, 1, 3, 2, 4, 5, 7, 6};
+    Vec3 corners[8];
+    for (int i = 0; i < 8; ++i)
+        corners[i] = boxCorners[aroundEachFace[i]];
     lines->drawCube(corners, Color4F(0, 1, 0, 1));
     _scene->addChild(lines);
     RefPtr<Image> screen = frame();
