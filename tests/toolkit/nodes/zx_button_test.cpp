@@ -17,8 +17,16 @@ const char* const kPicture = "fixtures/nodes/button.png";  // 100 x 50
 const Vec2 kCentre(200, 200);
 const char* const kFont = "fonts/system.ttf";
 
+// Buttons move, scale and sound here; no test reads pixels, so frames draw nothing.
 class ButtonTest : public NodesTest {
   protected:
+    ButtonTest() : NodesTest(withoutRendering()) {}
+    static engine::testing::Harness::Options withoutRendering() {
+        engine::testing::Harness::Options options;
+        options.rendering = false;
+        return options;
+    }
+
     ZXButton* buttonAt(const Vec2& position, int clickKind, int idleKind = 0) {
         ZXButton* button = ZXButton::create(kPicture);
         button->setPosition(position);
