@@ -97,7 +97,9 @@ class ZXPen : public engine::Node {
     // Advances the cycle one step and returns its colour. With an empty array nothing
     // advances and the pen colour is returned: the stamps keep their colour.
     engine::Color3B getNextSmoothPenColor();
-    // Places the cycle at `offset` steps past colour `index` and colours the pen with it.
+    // Places the cycle at colour `index` and colours the pen with it. An offset within
+    // -k .. k (k the smooth steps) is the step; a larger one moves the index by whole
+    // colours (offset / k, towards zero) and keeps the remainder, a negative one plus k.
     void setSmoothPenColor(int index, int offset);
     int getSmoothPenColorIndex() const { return _smoothIndex; }
     int getSmoothPenColorStep() const { return _smoothStep; }

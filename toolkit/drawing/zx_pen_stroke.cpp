@@ -53,8 +53,10 @@ void ZXPen::endDrawContinuousLine() {
     if (_pendingAutoRotate) {
         // No stamp was made: its direction is unknown, so any nearby one will do.
         beginDraw();
-        engine::Vec2 toward = _lastPoint + engine::Vec2(static_cast<float>(ZXUtils::randomInt(10)),
-                                                        static_cast<float>(ZXUtils::randomInt(10)));
+        // x is drawn before y: the order of a call's arguments is not fixed.
+        auto dx = static_cast<float>(ZXUtils::randomInt(10));
+        auto dy = static_cast<float>(ZXUtils::randomInt(10));
+        engine::Vec2 toward = _lastPoint + engine::Vec2(dx, dy);
         drawStamp(_lastPoint, _lastPoint, toward);
         endDraw();
         _pendingAutoRotate = false;
