@@ -340,6 +340,17 @@ TEST_F(CanvasTest, ResizingKeepsThePictureCentred) {
     canvas->setCanvasSize(0, 10);
     EXPECT_EQ(canvas->getCanvasSize(), engine::Size(64, 48));
     EXPECT_EQ(ZXCanvas::create(0, 5), nullptr);
+
+    // A size no render can have leaves the canvas, its picture and its pen working.
+    canvas->setCanvasSize(1 << 20, 48);
+    EXPECT_TRUE(harness.logContains("create render failed"));
+    EXPECT_EQ(canvas->getCanvasSize(), engine::Size(64, 48));
+    EXPECT_EQ(canvas->getContentSize(), engine::Size(64, 48));
+    stroke(canvas, {{50, 10}});
+    read(canvas);
+    EXPECT_EQ(at(32, 24), kWhite);
+    EXPECT_EQ(at(50, 10), kWhite);
+    EXPECT_EQ(ZXCanvas::create(1 << 20, 5), nullptr);
 }
 
 TEST_F(CanvasTest, ReadingPixelsNeedsAnImageOfTheCanvasSize) {
