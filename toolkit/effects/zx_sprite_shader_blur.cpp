@@ -69,7 +69,7 @@ void ZXSpriteShaderBlur::setBlurSampleNum(float count) {
 }
 
 void ZXSpriteShaderBlur::onInitShaderEnded() {
-    engine::GLProgram* program = getGLProgram();
+    engine::GLProgram* program = _shaderState->getGLProgram();
     _resolutionLocation = program->getUniformLocation("resolution");
     _radiusLocation = program->getUniformLocation("blurRadius");
     _sampleNumLocation = program->getUniformLocation("sampleNum");
@@ -102,7 +102,7 @@ void ZXSpriteShaderBlurQuick::bindResolution(engine::GLProgramState* state, GLin
 }
 
 void ZXSpriteShaderBlurQuick::onInitShaderEnded() {
-    _resolutionLocation = getGLProgram()->getUniformLocation("resolution");
+    _resolutionLocation = _shaderState->getGLProgram()->getUniformLocation("resolution");
 }
 
 void ZXSpriteShaderBlurQuick::onDrawBindParameters(engine::GLProgramState* state) {

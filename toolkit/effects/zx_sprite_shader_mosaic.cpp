@@ -42,7 +42,7 @@ void ZXSpriteShaderMosaic::setMosaic(float size) {
 }
 
 void ZXSpriteShaderMosaic::onInitShaderEnded() {
-    engine::GLProgram* program = getGLProgram();
+    engine::GLProgram* program = _shaderState->getGLProgram();
     _resolutionLocation = program->getUniformLocation("resolution");
     _mosaicLocation = program->getUniformLocation("mosaic");
 }
