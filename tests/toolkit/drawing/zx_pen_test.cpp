@@ -564,8 +564,14 @@ TEST_F(PenTest, ADoublePenDrawsEveryStrokeWithBothPens) {
     both->drawQuadraticBezier(Vec2(8, 0), Vec2(12, 0), Vec2(16, 0));
     both->endDrawContinuousLine();
     EXPECT_FALSE(child->isDrawContinuousLine());
-    EXPECT_EQ(both->getBatchIndex(), 4);  // 0, 4, 8, 12, 16
-    EXPECT_EQ(child->getBatchIndex(), 4);
+    // Both pens stamp the same points, the child's stroke continuing across the calls too.
+    for (ZXPen* p : {static_cast<ZXPen*>(both.get()), child}) {
+        std::vector<Vec2> stamps;
+        for (int i = 0; i <= p->getBatchIndex(); ++i)
+            stamps.push_back(p->getPenSprites().at(static_cast<size_t>(i))->getPosition());
+        EXPECT_TRUE(samePoints(stamps, alongX(0, 16, 4)));
+        p->resetBatchIndex();
+    }
 
     engine::RefPtr<ZXPen> copy = both->clone();
     ASSERT_TRUE(copy);
@@ -573,7 +579,6 @@ TEST_F(PenTest, ADoublePenDrawsEveryStrokeWithBothPens) {
     EXPECT_EQ(static_cast<ZXPenDouble*>(copy.get())->getChildPen()->getPenImageFileName(),
               drawing_test::kFill);
     EXPECT_EQ(static_cast<ZXPenDouble*>(copy.get())->getChildPen()->getDrawStep(), 4);
-    child->resetBatchIndex();
 }
 
 }  // namespace
