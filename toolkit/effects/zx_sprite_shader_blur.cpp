@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include "engine/base/log.h"
 #include "toolkit/effects/zx_shader_glsl.h"
 
 namespace {
 
-// GLSL ES 1.00 loops need constant bounds: these are the most steps either loop takes.
+// GLSL ES 1.00 loops need constant bounds: these are the most steps either loop takes
+// (kMaxSampleNum keeps the count within them).
 const char* const kBlurSource = R"(
 uniform vec2 resolution;
 uniform float blurRadius;
@@ -65,6 +67,11 @@ void ZXSpriteShaderBlur::setBlurRadius(float radius) {
 }
 
 void ZXSpriteShaderBlur::setBlurSampleNum(float count) {
+    if (count > kMaxSampleNum) {
+        engine::log(engine::LogPriority::Warn, "ZXSpriteShaderBlur", "setBlurSampleNum: %g is above %g",
+                    count, kMaxSampleNum);
+        return;
+    }
     if (count > 1) _sampleNum = count;
 }
 

@@ -221,12 +221,22 @@ TEST_F(ShaderSpriteTest, NonPositiveBlurAndMosaicSettingsAreRefused) {
         blur->setBlurSampleNum(bad);
     EXPECT_FLOAT_EQ(blur->getBlurRadius(), 2.5f);
     EXPECT_FLOAT_EQ(blur->getBlurSampleNum(), 4);
+    // More samples than the program's loops take would blur one side only.
+    blur->setBlurSampleNum(32.5f);
+    EXPECT_TRUE(harness.logContains("setBlurSampleNum: 32.5 is above 32"));
+    EXPECT_FLOAT_EQ(blur->getBlurSampleNum(), 4);
+    blur->setBlurSampleNum(32);
+    EXPECT_FLOAT_EQ(blur->getBlurSampleNum(), 32);
 
     ZXSpriteShaderMosaic* mosaic = ZXSpriteShaderMosaic::createWithTexture(white.get());
     EXPECT_FLOAT_EQ(mosaic->getMosaic(), 12);
     mosaic->setMosaic(0);
     mosaic->setMosaic(-2);
+    mosaic->setMosaic(65);
+    EXPECT_TRUE(harness.logContains("setMosaic: 65 is above 64"));
     EXPECT_FLOAT_EQ(mosaic->getMosaic(), 12);
+    mosaic->setMosaic(64);
+    EXPECT_FLOAT_EQ(mosaic->getMosaic(), 64);
 
     ZXSpriteShaderColorHSL* hsl = ZXSpriteShaderColorHSL::createWithTexture(white.get());
     EXPECT_FLOAT_EQ(hsl->getSaturationScale(), 1);
