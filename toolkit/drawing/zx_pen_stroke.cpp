@@ -1,6 +1,7 @@
 // The geometry of ZXPen: strokes, lines, Bezier curves and smoothed polylines.
 #include <cmath>
 
+#include "engine/base/log.h"
 #include "engine/render/render_texture.h"
 #include "toolkit/bridge/zx_utils.h"
 #include "toolkit/drawing/zx_canvas.h"
@@ -82,8 +83,10 @@ bool ZXPen::stampLine(const engine::Vec2& from, const engine::Vec2& to) {
     }
     float d = start.distance(to);
     auto s = static_cast<float>(_drawStep);
-    if (!(d < 1e7f)) {
-        // NaN, infinite or absurd lengths: the spacing loop could never end.
+    if (!(d <= kLongestLine)) {
+        // NaN or infinite lengths would never end the spacing loop, and a longer line
+        // would make a stamp (in queue mode a sprite) per step almost all off any canvas.
+        engine::log(engine::LogPriority::Warn, "ZXPen", "drawLine: a line of length %g is refused", d);
         _firstPoint = false;
         return false;
     }
@@ -119,8 +122,9 @@ void ZXPen::drawBezier(const engine::Vec2& p0, const engine::Vec2& p1, const eng
 void ZXPen::stampBezier(const engine::Vec2& p0, const engine::Vec2& p1, const engine::Vec2& p2,
                         const engine::Vec2& p3) {
     float length = p0.distance(p1) + p1.distance(p2) + p2.distance(p3);
-    // Far beyond any screen; also keeps NaN and infinite lengths from looping.
-    if (!(length < 1e6f)) length = 0;
+    // Beyond any canvas, NaN or infinite: only the line to the end (refused as well when
+    // it is as long).
+    if (!(length <= kLongestLine)) length = 0;
     int n = static_cast<int>(length) / 4;
     engine::Vec2 previous = p0;
     float t = 0;

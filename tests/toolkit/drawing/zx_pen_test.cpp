@@ -166,14 +166,24 @@ TEST_F(PenTest, ALineShorterThanTheStepStampsOnlyAsAStrokesFirstPoint) {
     EXPECT_TRUE(samePoints(positions(), {{5, 5}}));
 }
 
-TEST_F(PenTest, LinesOfNoFiniteLengthDrawNothing) {
+TEST_F(PenTest, LinesOfNoFiniteLengthOrLongerThanAnyCanvasDrawNothing) {
     const float nan = std::nanf("");
     const float inf = INFINITY;
     EXPECT_FALSE(pen->drawLine(Vec2(0, 0), Vec2(nan, 0)));
     EXPECT_FALSE(pen->drawLine(Vec2(0, 0), Vec2(inf, 0)));
+    EXPECT_FALSE(pen->drawLine(Vec2(-1e6f, 0), Vec2(1e6f, 5)));
+    EXPECT_TRUE(harness.logContains("drawLine: a line of length"));
     EXPECT_TRUE(positions().empty());
+    EXPECT_EQ(pen->getPenSprites().size(), 1u);
+    // The longest line still draws.
+    pen->setDrawStep(4096);
+    EXPECT_TRUE(pen->drawLine(Vec2(0, 0), Vec2(ZXPen::kLongestLine, 0)));
+    EXPECT_EQ(positions().size(), 17u);
     // A curve through such control points is the line to its end.
+    pen->setDrawStep(1);
     pen->drawBezier(Vec2(0, 0), Vec2(inf, 0), Vec2(0, nan), Vec2(1, 0));
+    EXPECT_TRUE(samePoints(positions(), {{0, 0}, {1, 0}}));
+    pen->drawBezier(Vec2(0, 0), Vec2(1e6f, 0), Vec2(-1e6f, 0), Vec2(1, 0));
     EXPECT_TRUE(samePoints(positions(), {{0, 0}, {1, 0}}));
 }
 
