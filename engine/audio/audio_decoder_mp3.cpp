@@ -133,8 +133,13 @@ std::shared_ptr<AudioClip> decodeMp3(const std::vector<uint8_t>& bytes, AudioDec
         return clip;
     }
 
+    // The length here is what a tag claims, not a count of frames: room is made for no more
+    // than the bytes can hold (the densest layer III packs 8 samples into a byte).
     off_t expected = mpg123_length(h);
-    if (expected > 0) clip->samples.reserve(static_cast<size_t>(expected) * static_cast<size_t>(channels));
+    const size_t mostFrames = bytes.size() * 16;
+    if (expected > 0)
+        clip->samples.reserve(std::min(static_cast<size_t>(expected), mostFrames) *
+                              static_cast<size_t>(channels));
     std::vector<unsigned char> buffer(32768);
     for (;;) {
         size_t done = 0;

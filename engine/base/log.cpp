@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -13,8 +14,10 @@ std::mutex& sinkMutex() {
     return mutex;
 }
 
-LogSink& currentSink() {
-    static LogSink sink;
+// Copied out under the mutex and called outside it, so a sink may take its own locks or
+// log itself without the log's lock being held meanwhile.
+std::shared_ptr<const LogSink>& currentSink() {
+    static std::shared_ptr<const LogSink> sink;
     return sink;
 }
 
@@ -51,19 +54,27 @@ void log(LogPriority priority, const char* tag, const char* format, ...) {
     }
     va_end(args);
 
-    std::lock_guard<std::mutex> lock(sinkMutex());
-    if (currentSink()) {
-        currentSink()(priority, tag ? tag : "", text);
+    std::shared_ptr<const LogSink> sink;
+    {
+        std::lock_guard<std::mutex> lock(sinkMutex());
+        sink = currentSink();
+    }
+    if (sink) {
+        (*sink)(priority, tag ? tag : "", text);
     } else {
         std::fprintf(stderr, "%c/%s: %s\n", logPriorityLetter(priority), tag ? tag : "", text.c_str());
     }
 }
 
 LogSink setLogSink(LogSink sink) {
-    std::lock_guard<std::mutex> lock(sinkMutex());
-    LogSink previous = std::move(currentSink());
-    currentSink() = std::move(sink);
-    return previous;
+    auto next = sink ? std::make_shared<const LogSink>(std::move(sink)) : nullptr;
+    std::shared_ptr<const LogSink> previous;
+    {
+        std::lock_guard<std::mutex> lock(sinkMutex());
+        previous = std::move(currentSink());
+        currentSink() = std::move(next);
+    }
+    return previous ? *previous : LogSink();
 }
 
 }  // namespace engine

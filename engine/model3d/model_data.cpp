@@ -26,6 +26,7 @@ class MemoryStream : public Assimp::IOStream {
         if (size == 0) return 0;
         size_t available = (_bytes.size() - _position) / size;
         size_t n = std::min(count, available);
+        if (n == 0) return 0;  // an empty file has no bytes to copy from
         std::memcpy(buffer, _bytes.data() + _position, n * size);
         _position += n * size;
         return n;

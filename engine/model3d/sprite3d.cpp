@@ -120,6 +120,14 @@ OBB Sprite3D::getWorldOBB() const {
     return OBB(getAABB(), getNodeToWorldTransform());
 }
 
+Rect Sprite3D::getBoundingBox() const {
+    AABB box = getAABB();
+    if (box.isEmpty()) return Rect(getPosition(), Size());
+    AABB inParent = box.transformed(getNodeToParentTransform());
+    return Rect(inParent.min.x, inParent.min.y, inParent.max.x - inParent.min.x,
+                inParent.max.y - inParent.min.y);
+}
+
 void Sprite3D::resetPose() {
     _locals.clear();
     for (const ModelNodeData& node : _model->getNodes())

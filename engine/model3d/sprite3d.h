@@ -51,6 +51,9 @@ class Sprite3D : public Node {
     AABB getAABB() const;
     // The box carried into the world by the node's transform, keeping its orientation.
     OBB getWorldOBB() const;
+    // The axis-aligned bounds, in the parent's x and y, of the box of the visible meshes
+    // through the node-to-parent transform; a zero box at the position when nothing shows.
+    Rect getBoundingBox() const override;
 
     // Poses the nodes the animation moves at a time (seconds); channels are matched to
     // the model's nodes by name, and the others keep their rest pose.

@@ -1,5 +1,8 @@
 #include "engine/particles/particle_definition.h"
 
+#include <cstdio>
+#include <utility>
+
 #include "engine/base/log.h"
 #include "engine/platform/file_utils.h"
 #include "engine/readers/base64.h"
@@ -14,6 +17,30 @@ const char* const kTag = "Particle";
 float number(const ValueMap& map, const char* key, float fallback = 0) {
     const Value* value = map.find(key);
     return value ? value->asFloat() : fallback;
+}
+
+// The key's number truncated toward zero, within [low, high]; false (with the error naming
+// the key and its value) for a number out of that range or one that is not a number at all.
+bool boundedInt(const ValueMap& map, const char* key, double fallback, double low, double high, int& out,
+                std::string& error) {
+    const Value* value = map.find(key);
+    double number = value ? value->asDouble() : fallback;
+    if (!(number >= low && number <= high)) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%s %.10g is not a number from %.0f to %.0f", key, number, low,
+                      high);
+        error = text;
+        return false;
+    }
+    out = static_cast<int>(number);
+    return true;
+}
+
+// What GL takes as a blend factor.
+bool isBlendFactor(int factor) {
+    return factor == GL_ZERO || factor == GL_ONE ||
+           (factor >= GL_SRC_COLOR && factor <= GL_SRC_ALPHA_SATURATE) ||
+           (factor >= GL_CONSTANT_COLOR && factor <= GL_ONE_MINUS_CONSTANT_ALPHA);
 }
 
 Color4F colour(const ValueMap& map, const char* prefix) {
@@ -40,9 +67,12 @@ bool ParticleDefinition::fromValueMap(const ValueMap& map, const std::string& pa
     require("particleLifespan");
     require("duration");
     require("angle");
-    int mode = static_cast<int>(number(map, "emitterType", 0));
-    if (mode != 0 && mode != 1) {
-        error = "emitter type " + std::to_string(mode) + " is neither gravity (0) nor radius (1)";
+    double type = number(map, "emitterType", 0);
+    int mode = type == 0 || type == 1 ? static_cast<int>(type) : -1;
+    if (mode < 0) {
+        char text[96];
+        std::snprintf(text, sizeof text, "emitter type %.10g is neither gravity (0) nor radius (1)", type);
+        error = text;
         return false;
     }
     out.mode = mode == 1 ? EmitterMode::Radius : EmitterMode::Gravity;
@@ -52,11 +82,9 @@ bool ParticleDefinition::fromValueMap(const ValueMap& map, const std::string& pa
         return false;
     }
 
-    out.maxParticles = static_cast<int>(number(map, "maxParticles"));
-    if (out.maxParticles < 0) {
-        error = "maxParticles below 0";
+    // Every particle is kept and drawn each frame; a number beyond this is a broken file.
+    if (!boundedInt(map, "maxParticles", 0, 0, ParticleDefinition::kMostParticles, out.maxParticles, error))
         return false;
-    }
     out.duration = number(map, "duration");
     out.life = number(map, "particleLifespan");
     out.lifeVariance = number(map, "particleLifespanVariance");
@@ -79,8 +107,19 @@ bool ParticleDefinition::fromValueMap(const ValueMap& map, const std::string& pa
     out.sourcePosition = Vec2(number(map, "sourcePositionx"), number(map, "sourcePositiony"));
     out.positionVariance =
         Vec2(number(map, "sourcePositionVariancex"), number(map, "sourcePositionVariancey"));
-    out.blendFunc.src = static_cast<GLenum>(number(map, "blendFuncSource", GL_SRC_ALPHA));
-    out.blendFunc.dst = static_cast<GLenum>(number(map, "blendFuncDestination", GL_ONE_MINUS_SRC_ALPHA));
+    int source = 0, destination = 0;
+    if (!boundedInt(map, "blendFuncSource", GL_SRC_ALPHA, 0, 0xFFFF, source, error) ||
+        !boundedInt(map, "blendFuncDestination", GL_ONE_MINUS_SRC_ALPHA, 0, 0xFFFF, destination, error))
+        return false;
+    for (auto [key, factor] :
+         {std::pair<const char*, int>{"blendFuncSource", source}, {"blendFuncDestination", destination}}) {
+        if (!isBlendFactor(factor)) {
+            error = std::string(key) + " " + std::to_string(factor) + " is not a GL blend factor";
+            return false;
+        }
+    }
+    out.blendFunc.src = static_cast<GLenum>(source);
+    out.blendFunc.dst = static_cast<GLenum>(destination);
 
     out.gravity.gravity = Vec2(number(map, "gravityx"), number(map, "gravityy"));
     out.gravity.speed = number(map, "speed");

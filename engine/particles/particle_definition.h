@@ -27,6 +27,8 @@ struct ParticleDefinition {
     static constexpr float kSameAsStart = -1;
     // A duration of -1 emits for ever.
     static constexpr float kEndless = -1;
+    // The most particles a definition may ask for.
+    static constexpr int kMostParticles = 100000;
 
     EmitterMode mode = EmitterMode::Gravity;
     int maxParticles = 0;

@@ -18,7 +18,9 @@ class DrawNode3D : public Node {
 
     void drawLine(const Vec3& from, const Vec3& to, const Color4F& color);
     // The twelve edges of a box from its eight corners: four around one face, then the
-    // four of the opposite face in the same order.
+    // four of the opposite face in the same order. The 3D boxes give their corners in
+    // another order (AABB::getCorners: bit 0 of the index picks the x side, bit 1 the y
+    // side, bit 2 the z side), so theirs go in as 0, 1, 3, 2, 4, 5, 7, 6.
     void drawCube(const Vec3 corners[8], const Color4F& color);
     void clear();
     std::size_t getLineCount() const { return _vertices.size() / 2; }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "engine/base/gl_thread.h"
 #include "engine/base/log.h"
 #include "engine/base/ref.h"
 #include "engine/render/gl_program_cache.h"
@@ -130,6 +131,7 @@ int Renderer::getGroupDepth() const {
 }
 
 void Renderer::addCommand(const QuadCommand& command) {
+    ENGINE_ASSERT_GL_THREAD();
     if (!command.quads || command.quadCount == 0) return;
     Frame& f = *_pending;
     Stored s;
@@ -147,6 +149,7 @@ void Renderer::addCommand(const QuadCommand& command) {
 }
 
 void Renderer::addCommand(const TrianglesCommand& command) {
+    ENGINE_ASSERT_GL_THREAD();
     const Triangles& t = command.triangles;
     if (!t.vertices || !t.indices || t.vertexCount == 0 || t.indexCount == 0) return;
     if (t.vertexCount > kMaxBatchVertices) {
@@ -173,6 +176,7 @@ void Renderer::addCommand(const TrianglesCommand& command) {
 }
 
 void Renderer::addCommand(const CustomCommand& command) {
+    ENGINE_ASSERT_GL_THREAD();
     Frame& f = *_pending;
     Stored s;
     s.type = RenderCommandType::Custom;
@@ -183,6 +187,7 @@ void Renderer::addCommand(const CustomCommand& command) {
 }
 
 void Renderer::pushGroup(float globalZ) {
+    ENGINE_ASSERT_GL_THREAD();
     Frame& f = *_pending;
     int queue = f.newQueue();
     Stored s;
@@ -229,6 +234,7 @@ void Renderer::takePendingInto(Frame& target) {
 }
 
 void Renderer::flush() {
+    ENGINE_ASSERT_GL_THREAD();
     if (_pending->size() == 0) return;
     std::unique_ptr<Frame> run;
     if (_executingDepth == 0 && _spare) {
@@ -245,6 +251,7 @@ void Renderer::flush() {
 }
 
 void Renderer::render() {
+    ENGINE_ASSERT_GL_THREAD();
     if (!_groupStack.empty()) {
         log(LogPriority::Warn, "render", "renderer: %zu groups left open at the end of the frame",
             _groupStack.size());

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/base/gl_thread.h"
 #include "engine/base/log.h"
 #include "engine/render/gl_state_cache.h"
 #include "engine/render/pixel_readback.h"
@@ -70,6 +71,7 @@ bool Texture2D::initWithImage(Image* image) {
 }
 
 bool Texture2D::initWithData(const void* rgba, int width, int height, bool premultiplied) {
+    ENGINE_ASSERT_GL_THREAD();
     GLint maxSide = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
     if (width <= 0 || height <= 0 || (maxSide > 0 && (width > maxSide || height > maxSide))) {
@@ -92,6 +94,7 @@ bool Texture2D::initWithData(const void* rgba, int width, int height, bool premu
 }
 
 bool Texture2D::updateWithData(const void* rgba, int x, int y, int width, int height) {
+    ENGINE_ASSERT_GL_THREAD();
     if (!_name || !rgba || x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > _width ||
         y + height > _height) {
         log(LogPriority::Error, "render", "texture %u: region %d,%d %d x %d is outside %d x %d", _name, x, y,
@@ -105,6 +108,7 @@ bool Texture2D::updateWithData(const void* rgba, int x, int y, int width, int he
 }
 
 bool Texture2D::replaceTextureFromImage(Image* image) {
+    ENGINE_ASSERT_GL_THREAD();
     if (!image || !image->getData()) {
         log(LogPriority::Error, "render", "texture %u: no image to replace it with", _name);
         return false;

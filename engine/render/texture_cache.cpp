@@ -1,7 +1,9 @@
 #include "engine/render/texture_cache.h"
 
+#include <atomic>
 #include <cstdio>
 
+#include "engine/base/gl_thread.h"
 #include "engine/base/log.h"
 #include "engine/base/state_reset.h"
 #include "engine/platform/file_utils.h"
@@ -12,10 +14,10 @@ namespace engine {
 
 namespace {
 
-TextureCache*& instance() {
-    static TextureCache* cache = nullptr;
-    return cache;
-}
+// Workers reach the cache through getInstance() for their look-ups, so the first use may
+// come from any thread; only destroyInstance() (GL thread, between tests) clears it.
+std::atomic<TextureCache*> g_instance{nullptr};
+std::mutex g_instanceMutex;
 
 [[maybe_unused]] const bool registered = [] {
     addStateReset("texture cache", TextureCache::destroyInstance);
@@ -31,18 +33,23 @@ bool startsWith(const std::string& text, const std::string& prefix) {
 }  // namespace
 
 TextureCache& TextureCache::getInstance() {
-    TextureCache*& cache = instance();
-    if (!cache) cache = new TextureCache();  // the one reference, released by destroyInstance
+    TextureCache* cache = g_instance.load(std::memory_order_acquire);
+    if (cache) return *cache;
+    std::lock_guard<std::mutex> lock(g_instanceMutex);
+    cache = g_instance.load(std::memory_order_relaxed);
+    if (!cache) {
+        cache = new TextureCache();  // the one reference, released by destroyInstance
+        g_instance.store(cache, std::memory_order_release);
+    }
     return *cache;
 }
 
 void TextureCache::destroyInstance() {
-    TextureCache*& cache = instance();
-    if (!cache) return;
-    cache->stopLoadingThread();
-    cache->unscheduleHandler();
-    TextureCache* dying = cache;
-    cache = nullptr;
+    TextureCache* dying = g_instance.load(std::memory_order_acquire);
+    if (!dying) return;
+    dying->stopLoadingThread();
+    dying->unscheduleHandler();
+    g_instance.store(nullptr, std::memory_order_release);
     dying->release();
 }
 
@@ -54,6 +61,11 @@ Texture2D* TextureCache::lookUp(const std::string& key) const {
     std::lock_guard<std::mutex> lock(_texturesMutex);
     auto it = _textures.find(key);
     return it == _textures.end() ? nullptr : it->second.texture.get();
+}
+
+bool TextureCache::isWatched(const std::string& path, const std::string& fullPath) {
+    FileUtils& files = FileUtils::getInstance();
+    return files.isAbsolutePath(path) && !startsWith(fullPath, files.getResourceRoot());
 }
 
 Texture2D* TextureCache::cacheImage(Image* image, const std::string& key, bool watched) {
@@ -73,13 +85,14 @@ Texture2D* TextureCache::cacheImage(Image* image, const std::string& key, bool w
 }
 
 Texture2D* TextureCache::addImage(const std::string& path) {
+    ENGINE_ASSERT_GL_THREAD();
     FileUtils& files = FileUtils::getInstance();
     std::string fullPath = files.fullPathForFilename(path);
     if (fullPath.empty()) {
         log(LogPriority::Error, "render", "texture cache: cannot find %s", path.c_str());
         return nullptr;
     }
-    bool watched = files.isAbsolutePath(path) && !startsWith(fullPath, files.getResourceRoot());
+    bool watched = isWatched(path, fullPath);
     Entry cached;
     {
         std::lock_guard<std::mutex> lock(_texturesMutex);
@@ -103,6 +116,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
 }
 
 Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
+    ENGINE_ASSERT_GL_THREAD();
     if (!image || key.empty()) {
         log(LogPriority::Error, "render", "texture cache: an image needs an image and a key");
         return nullptr;
@@ -112,6 +126,7 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
 }
 
 void TextureCache::addImageAsync(const std::string& path, LoadedCallback loaded, FailedCallback failed) {
+    ENGINE_ASSERT_GL_THREAD();
     std::string fullPath = FileUtils::getInstance().fullPathForFilename(path);
     if (fullPath.empty()) {
         log(LogPriority::Error, "render", "texture cache: cannot find %s to load it", path.c_str());
@@ -124,6 +139,9 @@ void TextureCache::addImageAsync(const std::string& path, LoadedCallback loaded,
     }
     auto request = std::make_unique<Request>();
     request->fullPath = fullPath;
+    // Watched like a synchronous load of the same path, so a synchronous load after this
+    // one still sees the file rewritten.
+    request->watched = isWatched(path, fullPath);
     request->loaded = std::move(loaded);
     request->failed = std::move(failed);
     startLoadingThread();
@@ -219,7 +237,7 @@ void TextureCache::handleFinishedRequest(float) {
     Texture2D* texture = nullptr;
     if (request->image) {
         texture = lookUp(request->fullPath);
-        if (!texture) texture = cacheImage(request->image.get(), request->fullPath, false);
+        if (!texture) texture = cacheImage(request->image.get(), request->fullPath, request->watched);
         std::lock_guard<std::mutex> lock(_finishedMutex);
         _decodedPaths.erase(request->fullPath);
     } else {
@@ -276,14 +294,13 @@ void TextureCache::removeTexture(Texture2D* texture) {
 }
 
 void TextureCache::removeTextureForKey(const std::string& key) {
+    // Resolved before the cache's lock is taken: no thread holds two engine locks.
+    std::string fullPath = FileUtils::getInstance().fullPathForFilename(key);
     std::vector<RefPtr<Texture2D>> dropped;
     {
         std::lock_guard<std::mutex> lock(_texturesMutex);
         auto it = _textures.find(key);
-        if (it == _textures.end()) {
-            std::string fullPath = FileUtils::getInstance().fullPathForFilename(key);
-            it = fullPath.empty() ? _textures.end() : _textures.find(fullPath);
-        }
+        if (it == _textures.end() && !fullPath.empty()) it = _textures.find(fullPath);
         if (it == _textures.end()) return;
         dropped.push_back(std::move(it->second.texture));
         _textures.erase(it);

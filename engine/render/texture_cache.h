@@ -97,6 +97,7 @@ class TextureCache : public Ref {
         FailedCallback failed;
         RefPtr<Image> image;
         bool decodeFailed = false;
+        bool watched = false;  // see isWatched
     };
 
     TextureCache() = default;
@@ -106,6 +107,8 @@ class TextureCache : public Ref {
     void loadingThreadMain();
     void scheduleHandler();
     void unscheduleHandler();
+    // Whether a file asked for by `path` is checked for changes on later synchronous loads.
+    static bool isWatched(const std::string& path, const std::string& fullPath);
     Texture2D* cacheImage(Image* image, const std::string& key, bool watched);
     Texture2D* lookUp(const std::string& key) const;
 

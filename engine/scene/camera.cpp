@@ -1,5 +1,6 @@
 #include "engine/scene/camera.h"
 
+#include "engine/model3d/unproject.h"
 #include "engine/scene/director.h"
 
 namespace engine {
@@ -47,6 +48,10 @@ Mat4 Camera::getViewMatrix() const {
 
 Mat4 Camera::getViewProjectionMatrix() const {
     return getProjectionMatrix() * getViewMatrix();
+}
+
+Vec3 Camera::unproject(const Size& windowSize, const Vec3& windowPoint) const {
+    return engine::unproject(getViewProjectionMatrix(), windowSize, windowPoint);
 }
 
 }  // namespace engine

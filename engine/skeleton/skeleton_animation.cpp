@@ -88,16 +88,18 @@ void SkeletonAnimation::update(float dt) {
 
 SkeletonAnimation::EntryListeners& SkeletonAnimation::listenersOf(TrackEntry* entry) {
     auto it = _entryListeners.find(entry);
-    if (it == _entryListeners.end()) {
-        it = _entryListeners.emplace(entry, EntryListeners()).first;
-        entry->setListener(
-            [this](TrackEntry* e, AnimationEventType type, const SkeletonEvent* event, int loops) {
-                onTrackEntryEvent(e, type, event, loops);
-                // After its end the entry's memory may be reused by a new one.
-                if (type == AnimationEventType::End) _entryListeners.erase(e);
-            });
-    }
-    return it->second;
+    if (it != _entryListeners.end())
+        if (std::shared_ptr<EntryListeners> live = it->second.lock()) return *live;
+    for (auto e = _entryListeners.begin(); e != _entryListeners.end();)
+        e = e->second.expired() ? _entryListeners.erase(e) : std::next(e);
+    auto listeners = std::make_shared<EntryListeners>();
+    _entryListeners[entry] = listeners;
+    entry->setListener(
+        [this, listeners](TrackEntry* e, AnimationEventType type, const SkeletonEvent* event, int loops) {
+            onTrackEntryEvent(e, type, event, loops);
+            if (type == AnimationEventType::End) _entryListeners.erase(e);
+        });
+    return *listeners;
 }
 
 void SkeletonAnimation::setTrackStartListener(TrackEntry* entry, EntryListener listener) {
@@ -135,8 +137,10 @@ void SkeletonAnimation::onTrackEntryEvent(TrackEntry* entry, AnimationEventType 
                                           const SkeletonEvent* event, int) {
     auto it = _entryListeners.find(entry);
     if (it == _entryListeners.end()) return;
+    std::shared_ptr<EntryListeners> live = it->second.lock();
+    if (!live) return;
     // Copies: a listener may replace the entry's listeners while it runs.
-    EntryListeners listeners = it->second;
+    EntryListeners listeners = *live;
     switch (type) {
         case AnimationEventType::Start:
             if (listeners.start) listeners.start(entry);

@@ -80,7 +80,10 @@ class SkeletonAnimation : public SkeletonRenderer {
     std::unique_ptr<AnimationState> _state;
     EntryListener _start, _end, _complete;
     EventListener _event;
-    std::unordered_map<TrackEntry*, EntryListeners> _entryListeners;
+    // Owned by each entry's own listener, so they die with the entry, even one dropped
+    // from a queue without an end; a key whose listeners expired is free for a new entry
+    // at the same address.
+    std::unordered_map<TrackEntry*, std::weak_ptr<EntryListeners>> _entryListeners;
 };
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 #include "engine/skeleton/skeleton_json.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 #include "engine/platform/file_utils.h"
@@ -25,6 +27,21 @@ namespace {
 
 std::string quoted(const std::string& name) {
     return "\"" + name + "\"";
+}
+
+// A number from the file as an error names it: whole numbers without a fraction, and any
+// size at all (a cast to an integer type would overflow for the hostile ones).
+std::string numberText(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.7g", value);
+    return text;
+}
+
+// The nearest int, for numbers the runtime only keeps.
+int saturatedInt(double value) {
+    if (!(value > INT_MIN)) return INT_MIN;
+    if (value >= INT_MAX) return INT_MAX;
+    return static_cast<int>(value);
 }
 
 // One read: the document, the data being built and the first error. Every step
@@ -284,15 +301,14 @@ struct Reader {
         while (i < values.size()) {
             float count = values[i++];
             if (count < 0 || count != std::floor(count) ||
-                i + static_cast<std::size_t>(count) * 4 > values.size())
+                static_cast<double>(count) * 4 > static_cast<double>(values.size() - i))
                 return fail(where + ": weighted vertices end inside vertex " + std::to_string(vertexCount));
             attachment.bones.push_back(static_cast<int>(count));
             for (int n = 0; n < static_cast<int>(count); ++n) {
                 float bone = values[i];
                 if (bone < 0 || bone >= static_cast<float>(data.bones.size()) || bone != std::floor(bone))
                     return fail(where + ": weighted vertex " + std::to_string(vertexCount) +
-                                " names bone index " + std::to_string(static_cast<long>(bone)) +
-                                ", which does not exist");
+                                " names bone index " + numberText(bone) + ", which does not exist");
                 attachment.bones.push_back(static_cast<int>(bone));
                 attachment.vertices.push_back(values[i + 1] * scale);
                 attachment.vertices.push_back(values[i + 2] * scale);
@@ -368,17 +384,17 @@ struct Reader {
             }
             for (float index : triangles) {
                 if (index < 0 || index >= static_cast<float>(mesh->vertexCount())) {
-                    fail(where + ": triangle index " + std::to_string(static_cast<long>(index)) +
-                         " is beyond the mesh's " + std::to_string(mesh->vertexCount()) + " vertices");
+                    fail(where + ": triangle index " + numberText(index) + " is beyond the mesh's " +
+                         std::to_string(mesh->vertexCount()) + " vertices");
                     return nullptr;
                 }
                 mesh->triangles.push_back(static_cast<unsigned short>(index));
             }
-            mesh->hullLength = item.getInt("hull") * 2;
+            mesh->hullLength = saturatedInt(2.0 * item.getInt("hull"));
             std::vector<float> edges;
             if (!readFloats(item.get("edges"), 1, &edges, where + ": edges")) return nullptr;
             for (float e : edges)
-                mesh->edges.push_back(static_cast<int>(e));
+                mesh->edges.push_back(saturatedInt(e));
             return mesh;
         }
         if (type == "boundingbox") {
@@ -693,7 +709,7 @@ struct Reader {
                     if (slotIndex < original) return fail(where + ": slots must be listed in setup order");
                     while (original != slotIndex)
                         unchanged.push_back(original++);
-                    int place = original + item->getInt("offset");
+                    long long place = static_cast<long long>(original) + item->getInt("offset");
                     if (place < 0 || place >= slotCount || order[static_cast<std::size_t>(place)] != -1)
                         return fail(where + ": slot " + quoted(item->getString("slot")) +
                                     " moves outside the order or onto another slot");

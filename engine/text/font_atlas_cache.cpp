@@ -3,6 +3,7 @@
 #include "engine/base/log.h"
 #include "engine/base/state_reset.h"
 #include "engine/platform/file_utils.h"
+#include "engine/scene/director.h"
 #include "engine/text/system_font.h"
 
 namespace engine {
@@ -13,7 +14,14 @@ std::unique_ptr<FontAtlasCache>& slot() {
     return instance;
 }
 
-const bool kRegistered = (addStateReset("FontAtlasCache", [] { FontAtlasCache::destroyInstance(); }), true);
+const bool kRegistered = [] {
+    addStateReset("FontAtlasCache", [] { FontAtlasCache::destroyInstance(); });
+    // Sorted before the texture cache's hook, so the textures of dropped atlases go too.
+    Director::addPurgeHook("font atlas cache", [] {
+        if (slot()) slot()->removeUnusedFontAtlases();
+    });
+    return true;
+}();
 
 std::string ttfKey(const std::string& path, int size, int outline) {
     return "ttf|" + path + "|" + std::to_string(size) + "|" + std::to_string(outline);

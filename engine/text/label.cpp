@@ -18,8 +18,9 @@ namespace {
 
 const char* const kTag = "Label";
 
+// A size that is no number of points (not a number, beyond int) becomes 0, which no font takes.
 int wholePoints(float size) {
-    return static_cast<int>(size);
+    return size > -2147483520.0f && size < 2147483520.0f ? static_cast<int>(size) : 0;
 }
 
 Vec4 toVec4(const Color4B& c) {

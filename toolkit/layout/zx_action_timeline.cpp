@@ -105,6 +105,8 @@ engine::Frame* ZXActionTimeline::readVisibleFrame(const engine::JsonItem* object
     return frame;
 }
 
+// Only positions are cut to two decimals, as the node keys are; the other frames keep
+// the file's values.
 engine::Frame* ZXActionTimeline::readPositionFrame(const engine::JsonItem* object) {
     engine::PositionFrame* frame = engine::PositionFrame::create();
     frame->setPosition(engine::Vec2(lv::getFloatRound2(object, "X", 0), lv::getFloatRound2(object, "Y", 0)));
@@ -113,15 +115,15 @@ engine::Frame* ZXActionTimeline::readPositionFrame(const engine::JsonItem* objec
 
 engine::Frame* ZXActionTimeline::readScaleFrame(const engine::JsonItem* object) {
     engine::ScaleFrame* frame = engine::ScaleFrame::create();
-    frame->setScaleX(lv::getFloatRound2(object, "X", 0));
-    frame->setScaleY(lv::getFloatRound2(object, "Y", 0));
+    frame->setScaleX(lv::getFloat(object, "X", 0));
+    frame->setScaleY(lv::getFloat(object, "Y", 0));
     return frame;
 }
 
 engine::Frame* ZXActionTimeline::readRotationSkewFrame(const engine::JsonItem* object) {
     engine::RotationSkewFrame* frame = engine::RotationSkewFrame::create();
-    frame->setSkewX(lv::getFloatRound2(object, "X", 0));
-    frame->setSkewY(lv::getFloatRound2(object, "Y", 0));
+    frame->setSkewX(lv::getFloat(object, "X", 0));
+    frame->setSkewY(lv::getFloat(object, "Y", 0));
     return frame;
 }
 
@@ -156,8 +158,7 @@ engine::Frame* ZXActionTimeline::readAlphaFrame(const engine::JsonItem* object) 
 
 engine::Frame* ZXActionTimeline::readAnchorPointFrame(const engine::JsonItem* object) {
     engine::AnchorPointFrame* frame = engine::AnchorPointFrame::create();
-    frame->setAnchorPoint(
-        engine::Vec2(lv::getFloatRound2(object, "X", 0), lv::getFloatRound2(object, "Y", 0)));
+    frame->setAnchorPoint(engine::Vec2(lv::getFloat(object, "X", 0), lv::getFloat(object, "Y", 0)));
     return frame;
 }
 

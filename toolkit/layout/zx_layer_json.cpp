@@ -230,15 +230,18 @@ engine::Node* ZXLayerJson::createJsonNodeByType(const std::string& name, JsonNod
         case JsonNodeType::BMFont:
             return engine::Label::create();
         case JsonNodeType::Skeleton: {
-            if (ZXSkeletonData* data = ZXSkeletonDataCache::getInstance()->getSkeletonData(file)) {
-                ZXSkeletonAnimation* skeleton = ZXSkeletonAnimation::createWithData(data);
-                if (skeleton) {
-                    skeleton->setSkeletonDataFile(file);
-                    skeleton->setAtlasFile(secondFile);
-                }
-                return skeleton;
+            // Through the cache either way: every instance of a layout shares one entry,
+            // which the scene switch can drop once no node uses it.
+            ZXSkeletonAnimation* skeleton = nullptr;
+            if (ZXSkeletonData* data = ZXSkeletonDataCache::getInstance()->getSkeletonData(file))
+                skeleton = ZXSkeletonAnimation::createWithData(data);
+            else
+                skeleton = ZXSkeletonAnimation::createWithFile(file, secondFile, 1);
+            if (skeleton) {
+                skeleton->setSkeletonDataFile(file);
+                skeleton->setAtlasFile(secondFile);
             }
-            return ZXSkeletonAnimation::createWithOwnFiles(file, secondFile, 1);
+            return skeleton;
         }
         case JsonNodeType::ScrollView:
         case JsonNodeType::ListView:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -179,6 +180,24 @@ TEST(AudioDecoder, ContentMp3DecodesToTheLengthItWasMadeWith) {
         for (int16_t s : decoded->samples)
             peak = std::max(peak, std::abs(static_cast<int>(s)));
         EXPECT_GT(peak, 10000) << "the tone decoded to near silence";
+    }
+}
+
+TEST(AudioDecoder, AnMp3WhoseTagClaimsAnAbsurdLengthDecodesWhatItHolds) {
+    std::vector<uint8_t> bytes = contentBytes("button.mp3");
+    ASSERT_FALSE(bytes.empty());
+    auto tag = std::search(bytes.begin(), bytes.end(), std::begin("Info"), std::end("Info") - 1);
+    if (tag == bytes.end())
+        tag = std::search(bytes.begin(), bytes.end(), std::begin("Xing"), std::end("Xing") - 1);
+    ASSERT_NE(tag, bytes.end()) << "lame writes a tag with the frame count";
+    ASSERT_TRUE(tag[7] & 1) << "the tag carries a frame count";
+    // The frame count after the flags, big-endian: about two thousand million frames.
+    tag[8] = 0x7F, tag[9] = 0xFF, tag[10] = 0xFF, tag[11] = 0xFF;
+    for (auto mode : {AudioDecodeMode::Probe, AudioDecodeMode::Samples}) {
+        std::string error;
+        auto clip = decodeAudio(bytes, mode, &error);
+        ASSERT_NE(clip, nullptr) << error;
+        EXPECT_LT(clip->getDuration(), 1.0);
     }
 }
 

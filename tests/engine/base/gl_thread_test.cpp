@@ -4,6 +4,8 @@
 
 #include <thread>
 
+#include "engine/render/texture2d.h"
+#include "engine/render/texture_cache.h"
 #include "engine/scene/director.h"
 #include "engine/scene/node.h"
 
@@ -23,6 +25,17 @@ TEST(GLThreadDeathTest, AutoreleasingOffTheGLThreadStopsADebugBuild) {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     Director::getInstance();
     EXPECT_DEATH(std::thread([] { Node::create(); }).join(), "GL-thread only");
+}
+
+TEST(GLThreadDeathTest, AWorkerMakingATextureStopsADebugBuild) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    Director::getInstance();
+    const uint8_t white[4] = {255, 255, 255, 255};
+    // Workers only look textures up; making one is a GL call.
+    EXPECT_DEATH(std::thread([&] { TextureCache::getInstance().addImage("pictures/any.png"); }).join(),
+                 "GL-thread only");
+    Texture2D* texture = Texture2D::create();
+    EXPECT_DEATH(std::thread([&] { texture->initWithData(white, 1, 1, true); }).join(), "GL-thread only");
 }
 #endif
 

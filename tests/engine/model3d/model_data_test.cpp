@@ -94,6 +94,7 @@ TEST(ModelData, AFileThatIsNotAModelGivesNullAndOneLine) {
     testing::TempFolder folder;
     std::string junk = folder.write("junk.gltf", "{ this is not json");
     std::string empty = folder.write("empty.gltf", R"({"asset": {"version": "2.0"}})");
+    std::string nothing = folder.write("nothing.gltf", "");
     struct Case {
         std::string file;
         const char* fault;
@@ -102,6 +103,7 @@ TEST(ModelData, AFileThatIsNotAModelGivesNullAndOneLine) {
         {junk, "junk.gltf"},
         {"models/fixtures/box.png", "box.png"},
         {empty, "empty.gltf"},
+        {nothing, "nothing.gltf"},
     };
     for (const auto& c : cases) {
         testing::LogCapture logs;

@@ -67,6 +67,39 @@ TEST_F(Sprite3DTest, LoadsTheModelWithBoxesAsTheFileGivesThem) {
     EXPECT_TRUE(logs.contains("none.png"));
 }
 
+TEST_F(Sprite3DTest, TheBoundingBoxIsTheModelsBoxInTheParent) {
+    // The fixture's box spans x 0..6 and y -2..2.
+    struct Case {
+        float scale, rotation;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {1, 0, Rect(50, 58, 6, 4)},
+        {2, 0, Rect(50, 56, 12, 8)},
+        // Clockwise a quarter turn: x runs down, y runs right.
+        {2, 90, Rect(46, 48, 8, 12)},
+    };
+    for (const Case& c : cases) {
+        Sprite3D* sprite = Sprite3D::create("models/fixtures/box.gltf");
+        ASSERT_TRUE(sprite);
+        sprite->setPosition(50, 60);
+        sprite->setScale(c.scale);
+        sprite->setRotation(c.rotation);
+        Rect box = sprite->getBoundingBox();
+        EXPECT_NEAR(box.origin.x, c.expected.origin.x, 1e-3f) << c.scale << " " << c.rotation;
+        EXPECT_NEAR(box.origin.y, c.expected.origin.y, 1e-3f) << c.scale << " " << c.rotation;
+        EXPECT_NEAR(box.size.width, c.expected.size.width, 1e-3f) << c.scale << " " << c.rotation;
+        EXPECT_NEAR(box.size.height, c.expected.size.height, 1e-3f) << c.scale << " " << c.rotation;
+    }
+
+    Sprite3D* hidden = Sprite3D::create("models/fixtures/box.gltf");
+    ASSERT_TRUE(hidden);
+    hidden->setPosition(50, 60);
+    for (std::size_t i = 0; i < hidden->getMeshCount(); ++i)
+        hidden->setMeshVisible(i, false);
+    EXPECT_EQ(hidden->getBoundingBox(), Rect(50, 60, 0, 0));
+}
+
 TEST_F(Sprite3DTest, DrawsItsMeshesUnderTheDefaultCameraWithTheirTexture) {
     Sprite3D* sprite = Sprite3D::create("models/fixtures/box.gltf");
     ASSERT_TRUE(sprite);
@@ -111,6 +144,27 @@ TEST_F(Sprite3DTest, ARayThroughTheBoxHitsAndOneBesideItMissesWithTheDefaultCame
     EXPECT_TRUE(hits(sprite, camera, viewPoint(120, 100)));
     sprite->setMeshVisible(sprite->getMeshName(0) == "box" ? 1 : 0, false);
     EXPECT_FALSE(hits(sprite, camera, viewPoint(120, 100)));
+}
+
+TEST_F(Sprite3DTest, TheScenesCameraUnprojectsATouchIntoARayThatPicksTheNode) {
+    Sprite3D* sprite = Sprite3D::create("models/fixtures/box.gltf");
+    sprite->setPosition(100, 100);
+    sprite->setScale(10);
+    _scene->addChild(sprite);
+    const Camera* camera = _scene->getDefaultCamera();
+    ASSERT_TRUE(camera);
+    const Size window = _harness.director()->getWinSize();
+    // Straight down the view: the same x and y on both planes, the near one in front.
+    Vec3 nearPoint = camera->unproject(window, Vec3(150, kSide - 110, 0));
+    Vec3 farPoint = camera->unproject(window, Vec3(150, kSide - 110, 1));
+    expectNear(Vec3(nearPoint.x, nearPoint.y, 0), Vec3(150, 110, 0));
+    expectNear(Vec3(farPoint.x, farPoint.y, 0), Vec3(150, 110, 0));
+    EXPECT_GT(nearPoint.z, farPoint.z);
+    EXPECT_TRUE(Ray(nearPoint, farPoint - nearPoint).intersects(sprite->getWorldOBB()));
+
+    Vec3 besideNear = camera->unproject(window, Vec3(170, kSide - 110, 0));
+    Vec3 besideFar = camera->unproject(window, Vec3(170, kSide - 110, 1));
+    EXPECT_FALSE(Ray(besideNear, besideFar - besideNear).intersects(sprite->getWorldOBB()));
 }
 
 TEST_F(Sprite3DTest, APerspectiveCameraSeesAndPicksANodeInFrontOfIt) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "engine/platform/file_utils.h"
@@ -123,6 +124,48 @@ TEST(ParticleDefinition, MissingKeysAndBadModesAreNamed) {
     radius.set("emitterType", Value(7));
     EXPECT_FALSE(ParticleDefinition::fromValueMap(radius, "", d, error));
     EXPECT_NE(error.find("emitter type 7"), std::string::npos) << error;
+}
+
+TEST(ParticleDefinition, NumbersOutsideWhatTheirKeyCanBeAreNamed) {
+    const double nan = std::nan("");
+    struct Case {
+        const char* key;
+        Value value;
+        const char* fault;
+    } cases[] = {
+        {"maxParticles", Value(2000000000), "maxParticles 2000000000"},
+        {"maxParticles", Value(1e12), "maxParticles"},
+        {"maxParticles", Value(nan), "maxParticles"},
+        {"emitterType", Value(nan), "emitter type"},
+        {"emitterType", Value(1e12), "emitter type"},
+        {"blendFuncSource", Value(-1), "blendFuncSource -1"},
+        {"blendFuncDestination", Value(12345), "blendFuncDestination 12345"},
+        {"blendFuncSource", Value(nan), "blendFuncSource"},
+    };
+    for (const Case& c : cases) {
+        ValueMap map{{"maxParticles", Value(4)},
+                     {"particleLifespan", Value(1)},
+                     {"duration", Value(1)},
+                     {"angle", Value(0)},
+                     {"speed", Value(10)}};
+        map.set(c.key, c.value);
+        ParticleDefinition d;
+        std::string error;
+        EXPECT_FALSE(ParticleDefinition::fromValueMap(map, "", d, error)) << c.fault;
+        EXPECT_NE(error.find(c.fault), std::string::npos) << error;
+    }
+    // The usual factors are taken.
+    ValueMap fine{{"maxParticles", Value(100000)},
+                  {"particleLifespan", Value(1)},
+                  {"duration", Value(1)},
+                  {"angle", Value(0)},
+                  {"speed", Value(10)},
+                  {"blendFuncSource", Value(1)},
+                  {"blendFuncDestination", Value(771)}};
+    ParticleDefinition d;
+    std::string error;
+    EXPECT_TRUE(ParticleDefinition::fromValueMap(fine, "", d, error)) << error;
+    EXPECT_EQ(d.blendFunc, BlendFunc::ALPHA_PREMULTIPLIED);
 }
 
 TEST(ParticleDefinition, BadFilesGiveNullAndOneLineNamingTheFile) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/ref_vector.h"
+#include "engine/model3d/aabb.h"
 #include "engine/render/animation.h"
 #include "engine/render/draw_node_3d.h"
 #include "engine/render/render_system.h"
@@ -124,6 +125,24 @@ TEST_F(NodeKinds, LinesIn3DAreDepthTested) {
     lines->clear();
     lines->drawCube(corners, Color4F(1, 1, 1, 1));
     EXPECT_EQ(lines->getLineCount(), 12u);
+}
+
+TEST_F(NodeKinds, ACubeFromABoxsCornersDrawsItsEdgesAndNoDiagonals) {
+    DrawNode3D* lines = DrawNode3D::create();
+    Vec3 boxCorners[8];
+    // Seen straight along z: the box's outline is a square from 4 to 24 on both axes.
+    AABB(Vec3(4.5f, 4.5f, -5), Vec3(24.5f, 24.5f, 5)).getCorners(boxCorners);
+    const int aroundEachFace[8] = {0, 1, 3, 2, 4, 5, 7, 6};
+    Vec3 corners[8];
+    for (int i = 0; i < 8; ++i)
+        corners[i] = boxCorners[aroundEachFace[i]];
+    lines->drawCube(corners, Color4F(0, 1, 0, 1));
+    _scene->addChild(lines);
+    RefPtr<Image> screen = frame();
+    for (Vec2 edge : {Vec2(14, 4), Vec2(14, 24), Vec2(4, 14), Vec2(24, 14)})
+        EXPECT_EQ(worldPixel(*screen, int(edge.x), int(edge.y)), kGreen) << edge.x << ", " << edge.y;
+    for (Vec2 inside : {Vec2(14, 14), Vec2(9, 9), Vec2(19, 9)})
+        EXPECT_EQ(worldPixel(*screen, int(inside.x), int(inside.y)), kBlack) << inside.x << ", " << inside.y;
 }
 
 }  // namespace

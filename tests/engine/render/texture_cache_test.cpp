@@ -105,15 +105,23 @@ TEST_F(TextureCacheTest, RewrittenFileOutsideTheResourceRootIsLoadedAgain) {
     struct Case {
         const char* name;
         std::string folder;
+        bool firstAsync;
         bool reloads;
     };
     const Case cases[] = {
-        {"temporary folder", "tmp/", true},
-        {"resource root", "content/", false},
+        {"temporary folder", "tmp/", false, true},
+        {"resource root", "content/", false, false},
+        {"temporary folder, first loaded asynchronously", "async/", true, true},
     };
     for (const Case& c : cases) {
         std::string path = writePicture(c.folder + "rank.png", Color4B::RED);
-        RefPtr<Texture2D> first(cache().addImage(path));
+        RefPtr<Texture2D> first;
+        if (c.firstAsync) {
+            cache().addImageAsync(path, [&](Texture2D* t) { first = t; });
+            frame();
+        } else {
+            first = cache().addImage(path);
+        }
         ASSERT_TRUE(first) << c.name;
         // Same size on disk: only the modification time tells the new file apart.
         writePicture(c.folder + "rank.png", Color4B::BLUE);
@@ -216,6 +224,26 @@ TEST_F(TextureCacheTest, WorkersLookUpWhileTheGLThreadChangesTheCache) {
     stop = true;
     worker.join();
     EXPECT_GT(seen.load(), 0);
+}
+
+TEST_F(TextureCacheTest, WorkersThatReachTheCacheFirstAllFindTheSameOne) {
+    TextureCache::destroyInstance();
+    std::atomic<bool> go{false};
+    std::vector<TextureCache*> found(4, nullptr);
+    std::vector<std::thread> workers;
+    for (std::size_t i = 0; i < found.size(); ++i)
+        workers.emplace_back([&, i] {
+            while (!go)
+                std::this_thread::yield();
+            found[i] = &TextureCache::getInstance();
+            found[i]->getTextureForKey("nothing.png");
+        });
+    go = true;
+    TextureCache* mine = &TextureCache::getInstance();
+    for (auto& worker : workers)
+        worker.join();
+    for (TextureCache* cache : found)
+        EXPECT_EQ(cache, mine);
 }
 
 TEST_F(TextureCacheTest, DestroyingTheCacheDropsPendingRequestsWithoutCallbacks) {

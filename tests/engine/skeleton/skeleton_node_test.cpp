@@ -183,6 +183,28 @@ TEST_F(SkeletonNode, NodeAndEntryListenersHearTheirNotifications) {
     EXPECT_EQ(node->setAnimation(0, "missing", false), nullptr);
 }
 
+TEST_F(SkeletonNode, ListenersOfADroppedQueuedEntryNeverReachALaterEntry) {
+    SkeletonAnimation* node = SkeletonAnimation::createWithFile(kChainJson, kChainAtlas);
+    ASSERT_TRUE(node);
+    scene->addChild(node);
+    int stale = 0;
+    node->setAnimation(0, "swing", true);
+    TrackEntry* queued = node->addAnimation(0, "swing", false);
+    node->setTrackCompleteListener(queued, [&](TrackEntry*) { ++stale; });
+    node->setTrackEndListener(queued, [&](TrackEntry*) { ++stale; });
+    // Replacing the current entry drops the queue behind it without an end; new entries
+    // are free to take the dropped one's memory, and each must hear only its own listeners.
+    int heard = 0;
+    node->setTrackEndListener(node->setAnimation(0, "swing", false), [&](TrackEntry*) { ++heard; });
+    for (int i = 0; i < 4; ++i)
+        node->setTrackEndListener(node->addAnimation(0, "swing", false), [&](TrackEntry*) { ++heard; });
+    float swing = node->getCurrent(0)->animation()->duration();
+    harness.stepFrames(static_cast<int>(swing * 60 * 6) + 10);
+    node->clearTrack(0);
+    EXPECT_EQ(stale, 0);
+    EXPECT_EQ(heard, 5);
+}
+
 TEST_F(SkeletonNode, NodesOverSharedDataKeepItAliveAfterOthersLetGo) {
     std::string error;
     auto atlas = Atlas::createFromFile(kChainAtlas, skeletonTextureLoader(), &error);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/platform/file_utils.h"
 #include "engine/render/image.h"
@@ -312,6 +313,8 @@ TEST_F(LabelTest, BadFontsGiveNullOrKeepTheFontAndLogWhichFile) {
     EXPECT_EQ(Label::createWithTTF(TTFConfig("fonts/none.ttf", 20), "x"), nullptr);
     EXPECT_EQ(Label::createWithBMFont(cut, "x"), nullptr);
     EXPECT_TRUE(logs.contains("cut.fnt"));
+    for (float size : {0.0f, -4.0f, std::nanf(""), 1e12f})
+        EXPECT_EQ(Label::createWithTTF("x", systemFontPath(), size), nullptr) << size;
 
     Label* label = Label::createWithTTF("keep", systemFontPath(), 20);
     Size before = label->getContentSize();
@@ -347,6 +350,16 @@ TEST_F(LabelTest, LabelsShareAtlasesAndUnusedOnesArePurged) {
     ReleasePool::instance().drain();
     FontAtlasCache::getInstance().removeUnusedFontAtlases();
     EXPECT_EQ(FontAtlasCache::getInstance().getFontAtlasTTF(systemFontPath(), 22, 0), a->getFontAtlas());
+}
+
+TEST_F(LabelTest, PurgingTheDirectorsCachedDataDropsAtlasesNoLabelUses) {
+    Label* shown = place(Label::createWithTTF("kept", systemFontPath(), 22), 0, 0);
+    Label::createWithTTF("gone", systemFontPath(), 30);
+    frame();
+    ASSERT_EQ(FontAtlasCache::getInstance().getAtlasCount(), 2u);
+    _harness.director()->purgeCachedData();
+    EXPECT_EQ(FontAtlasCache::getInstance().getAtlasCount(), 1u);
+    EXPECT_EQ(FontAtlasCache::getInstance().getFontAtlasTTF(systemFontPath(), 22, 0), shown->getFontAtlas());
 }
 
 }  // namespace

@@ -73,6 +73,39 @@ TEST_F(LayoutTimeline, TheAnimationSectionGivesDurationSpeedRangesAndEveryTrack)
     EXPECT_TRUE(inner->isEnterWithName());
 }
 
+TEST_F(LayoutTimeline, PositionFramesAreCutToTwoDecimalsAndTheOtherFramesKeepTheirValues) {
+    auto track = [](int tag, const char* property, const char* values) {
+        return "{\"ActionTag\": " + std::to_string(tag) + ", \"Property\": \"" + property +
+               "\", \"Frames\": [{\"FrameIndex\": 0, " + values + "}]}";
+    };
+    const char* values = "\"X\": 10.129, \"Y\": -0.333";
+    ZXLayerJson* loaded =
+        load(document2x("", "{\"Duration\": 10, \"Timelines\": [" + track(1, "Position", values) + ", " +
+                                track(2, "Scale", values) + ", " + track(3, "RotationSkew", values) + ", " +
+                                track(4, "AnchorPoint", values) + "]}"),
+             "decimals.json");
+    ASSERT_NE(loaded, nullptr);
+    ZXActionTimeline* timeline = loaded->getActionTimeline();
+    ASSERT_NE(timeline, nullptr);
+    auto frame = [&](int tag, const char* kind) {
+        engine::Timeline* found = trackOf(timeline, tag, kind);
+        return found ? found->getFrames()[0] : nullptr;
+    };
+    auto* position = static_cast<engine::PositionFrame*>(frame(1, "PositionFrame"));
+    auto* scale = static_cast<engine::ScaleFrame*>(frame(2, "ScaleFrame"));
+    auto* skew = static_cast<engine::RotationSkewFrame*>(frame(3, "RotationSkewFrame"));
+    auto* anchor = static_cast<engine::AnchorPointFrame*>(frame(4, "AnchorPointFrame"));
+    ASSERT_TRUE(position && scale && skew && anchor);
+    EXPECT_FLOAT_EQ(position->getPosition().x, 10.12f);
+    EXPECT_FLOAT_EQ(position->getPosition().y, -0.33f);
+    EXPECT_FLOAT_EQ(scale->getScaleX(), 10.129f);
+    EXPECT_FLOAT_EQ(scale->getScaleY(), -0.333f);
+    EXPECT_FLOAT_EQ(skew->getSkewX(), 10.129f);
+    EXPECT_FLOAT_EQ(skew->getSkewY(), -0.333f);
+    EXPECT_FLOAT_EQ(anchor->getAnchorPoint().x, 10.129f);
+    EXPECT_FLOAT_EQ(anchor->getAnchorPoint().y, -0.333f);
+}
+
 TEST_F(LayoutTimeline, TheLayoutShowsFrameZeroOfEveryAnimatedNodeAsSoonAsItLoads) {
     EXPECT_EQ(mover->getPosition(), Vec2(0, 0));
     EXPECT_EQ(mover->getAnchorPoint(), Vec2(0.25f, 0.75f));

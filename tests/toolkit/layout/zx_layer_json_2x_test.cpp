@@ -434,6 +434,9 @@ TEST_F(Layout2xLists, SkeletonsTakeTheirSkinAndAnimationOrAreSkippedWithoutAFile
     ASSERT_NE(doll, nullptr);
     EXPECT_EQ(doll->getSkeletonDataFile(), "skeletons/fixtures/doll.json");
     EXPECT_EQ(doll->getAtlasFile(), "skeletons/fixtures/doll.atlas");
+    EXPECT_EQ(doll->getZXSkeletonData(),
+              ZXSkeletonDataCache::getInstance()->getSkeletonData("skeletons/fixtures/doll.json"))
+        << "data read for a layout is kept in the cache";
     ASSERT_NE(doll->getSkeleton()->skin(), nullptr);
     EXPECT_EQ(doll->getSkeleton()->skin()->name(), "default");
     ASSERT_NE(doll->getCurrent(0), nullptr);
