@@ -383,31 +383,25 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
             Color4B shadow = _shadowColor;
             shadow.a = static_cast<uint8_t>(shadow.a * _textColor.a / 255u);
             _shadowState->setUniformVec4(GLProgram::UNIFORM_NAME_TEXT_COLOR, toVec4(shadow));
-            Mat4 shifted = transform * Mat4::translation(_shadowOffset.width, _shadowOffset.height, 0);
-            for (std::size_t page = 0; page < _pageQuads.size(); ++page) {
-                if (_pageQuads[page].empty()) continue;
-                QuadCommand command;
-                command.globalZ = getGlobalZOrder();
-                command.texture = _atlas->getPageTexture(page);
-                command.programState = _shadowState.get();
-                command.blend = blend;
-                command.quads = _pageQuads[page].data();
-                command.quadCount = _pageQuads[page].size();
-                command.modelView = shifted;
-                if (command.texture) renderer->addCommand(command);
-            }
+            addPageCommands(renderer, _shadowState.get(), blend,
+                            transform * Mat4::translation(_shadowOffset.width, _shadowOffset.height, 0));
         }
     }
+    addPageCommands(renderer, _fillState.get(), blend, transform);
+}
+
+void Label::addPageCommands(Renderer* renderer, GLProgramState* state, const BlendFunc& blend,
+                            const Mat4& modelView) {
     for (std::size_t page = 0; page < _pageQuads.size(); ++page) {
         if (_pageQuads[page].empty()) continue;
         QuadCommand command;
         command.globalZ = getGlobalZOrder();
         command.texture = _atlas->getPageTexture(page);
-        command.programState = _fillState.get();
+        command.programState = state;
         command.blend = blend;
         command.quads = _pageQuads[page].data();
         command.quadCount = _pageQuads[page].size();
-        command.modelView = transform;
+        command.modelView = modelView;
         if (command.texture) renderer->addCommand(command);
     }
 }

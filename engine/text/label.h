@@ -154,6 +154,9 @@ class Label : public Node {
     FontAtlas* atlasFor(FontKind kind, const std::string& file, int size, int outline) const;
     // Lays the text out again and rebuilds the quads.
     void relayout();
+    // One quad command a page that has glyphs (and a texture), drawn with the state.
+    void addPageCommands(Renderer* renderer, GLProgramState* state, const BlendFunc& blend,
+                         const Mat4& modelView);
 
     FontKind _kind = FontKind::System;
     std::string _systemFontName;
