@@ -148,8 +148,8 @@ class Label : public Node {
     void updateColor() override;
 
   private:
-    // Initialised and autoreleased, not laid out yet.
-    static Label* make();
+    // Initialised and autoreleased with the text, not laid out yet.
+    static Label* make(const std::string& text = "");
     // Opens the atlas for the current font settings; null with a log line on failure.
     FontAtlas* atlasFor(FontKind kind, const std::string& file, int size, int outline) const;
     // Lays the text out again and rebuilds the quads.
