@@ -8,16 +8,6 @@
 
 namespace {
 
-template <class Init>
-ZXSprite* finish(ZXSprite* sprite, Init init) {
-    if (!init(sprite)) {
-        sprite->release();
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
-}
-
 // What a new picture must not change: anchor point, colour, opacity and the flips.
 struct KeptLook {
     explicit KeptLook(const engine::Sprite* s)
@@ -61,16 +51,18 @@ ZXSprite::~ZXSprite() = default;
 // ---- creation
 
 ZXSprite* ZXSprite::create() {
-    return finish(new ZXSprite(), [](ZXSprite* s) { return s->init(); });
+    return engine::createInitialised(new ZXSprite(), [](ZXSprite* s) { return s->init(); });
 }
 
 ZXSprite* ZXSprite::create(const std::string& file, bool premultiply) {
-    return finish(new ZXSprite(), [&](ZXSprite* s) { return s->initWithFile(file, premultiply); });
+    return engine::createInitialised(new ZXSprite(),
+                                     [&](ZXSprite* s) { return s->initWithFile(file, premultiply); });
 }
 
 ZXSprite* ZXSprite::createWithSpriteFrame(engine::SpriteFrame* frame) {
     if (!frame) return nullptr;
-    return finish(new ZXSprite(), [&](ZXSprite* s) { return s->initWithSpriteFrame(frame); });
+    return engine::createInitialised(new ZXSprite(),
+                                     [&](ZXSprite* s) { return s->initWithSpriteFrame(frame); });
 }
 
 ZXSprite* ZXSprite::createWithSpriteFrameName(const std::string& name) {
@@ -87,7 +79,8 @@ ZXSprite* ZXSprite::createWithSpriteFrame() {
 }
 
 ZXSprite* ZXSprite::createWithTexture(engine::Texture2D* texture, const std::string& name) {
-    ZXSprite* sprite = finish(new ZXSprite(), [&](ZXSprite* s) { return s->initWithTexture(texture); });
+    ZXSprite* sprite =
+        engine::createInitialised(new ZXSprite(), [&](ZXSprite* s) { return s->initWithTexture(texture); });
     if (sprite && !name.empty()) sprite->_spriteFileName = name;
     return sprite;
 }
