@@ -17,6 +17,7 @@
 #include "engine/render/texture2d.h"
 #include "engine/scene/color_layer.h"
 #include "engine/scene/scene.h"
+#include "engine/testing/gl_test_support.h"
 #include "engine/testing/harness.h"
 #include "engine/text/label.h"
 #include "engine/text/system_font.h"
@@ -26,15 +27,6 @@ namespace {
 using namespace engine;
 
 constexpr float kPreviewSeconds = 0.2f;
-
-RefPtr<Texture2D> solidTexture(const Color4B& color, int side) {
-    std::vector<uint8_t> pixels;
-    for (int p = 0; p < side * side; ++p)
-        pixels.insert(pixels.end(), {color.r, color.g, color.b, color.a});
-    RefPtr<Image> image = Image::make();
-    image->initWithRawData(pixels.data(), side, side, true);
-    return Texture2D::createWithImage(image.get());
-}
 
 // The preview's subject, `width` x `height` points from the origin; not in any scene.
 Node* studioPicture(float width, float height, const std::vector<RefPtr<Texture2D>>& textures) {
@@ -65,13 +57,15 @@ Node* studioPicture(float width, float height, const std::vector<RefPtr<Texture2
 
 void BM_CaptureStudioPreview(benchmark::State& state) {
     const float width = static_cast<float>(state.range(0)), height = static_cast<float>(state.range(1));
-    testing::Harness::Options options;
+    engine::testing::Harness::Options options;
     options.frameSize = options.designSize = Size(768, 1024);
-    testing::Harness harness(options);
+    engine::testing::Harness harness(options);
     harness.runEmptyScene();
     std::vector<RefPtr<Texture2D>> textures = {
-        solidTexture(Color4B(255, 0, 0, 255), 32), solidTexture(Color4B(0, 200, 0, 255), 32),
-        solidTexture(Color4B(0, 0, 255, 255), 32), solidTexture(Color4B(255, 255, 0, 200), 32)};
+        engine::testing::solidTexture(32, 32, Color4B(255, 0, 0, 255)),
+        engine::testing::solidTexture(32, 32, Color4B(0, 200, 0, 255)),
+        engine::testing::solidTexture(32, 32, Color4B(0, 0, 255, 255)),
+        engine::testing::solidTexture(32, 32, Color4B(255, 255, 0, 200))};
     RefPtr<Node> picture = studioPicture(width, height, textures);
     harness.step();
     auto start = std::chrono::steady_clock::now();

@@ -18,6 +18,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/scene.h"
+#include "engine/testing/gl_test_support.h"
 #include "engine/testing/harness.h"
 
 namespace {
@@ -40,14 +41,8 @@ Placement place(int i, int frame) {
 std::vector<RefPtr<Texture2D>> makeTextures(int count) {
     const Color4B colors[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 200}};
     std::vector<RefPtr<Texture2D>> textures;
-    for (int t = 0; t < count; ++t) {
-        std::vector<uint8_t> pixels;
-        for (int p = 0; p < 16 * 16; ++p)
-            pixels.insert(pixels.end(), {colors[t].r, colors[t].g, colors[t].b, colors[t].a});
-        RefPtr<Image> image = Image::make();
-        image->initWithRawData(pixels.data(), 16, 16, true);
-        textures.emplace_back(Texture2D::createWithImage(image.get()));
-    }
+    for (int t = 0; t < count; ++t)
+        textures.push_back(engine::testing::solidTexture(16, 16, colors[t]));
     return textures;
 }
 
@@ -146,9 +141,9 @@ class HandWrittenBatch {
 void BM_Sprites(benchmark::State& state) {
     int sprites = static_cast<int>(state.range(0));
     int textureCount = static_cast<int>(state.range(1));
-    testing::Harness::Options options;
+    engine::testing::Harness::Options options;
     options.frameSize = options.designSize = Size(kFrame, kFrame);
-    testing::Harness harness(options);
+    engine::testing::Harness harness(options);
     Scene* scene = harness.runEmptyScene();
     std::vector<RefPtr<Texture2D>> textures = makeTextures(textureCount);
     std::vector<Node*> groups;

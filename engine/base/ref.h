@@ -47,6 +47,18 @@ class Ref {
     std::shared_ptr<detail::WeakFlag> _weakFlag;  // null until the first weak handle
 };
 
+// The end of a create() after `new`: `init(object)` decides. A failure releases the object
+// and gives null; a success hands the object to the release pool and gives it back.
+template <class T, class Init>
+T* createInitialised(T* object, Init init) {
+    if (!init(object)) {
+        object->release();
+        return nullptr;
+    }
+    object->autorelease();
+    return object;
+}
+
 // The objects autoreleased since the last drain. One pool per process, drained by
 // the director after each frame's rendering and by tests after set-up.
 class ReleasePool {

@@ -110,20 +110,7 @@ Value& Value::operator=(Value&& other) noexcept {
         _string = std::move(other._string);
         _vector = std::move(other._vector);
         _map = std::move(other._map);
-        switch (_type) {
-            case Type::Bool:
-                _bool = other._bool;
-                break;
-            case Type::Integer:
-                _int = other._int;
-                break;
-            case Type::Float:
-                _float = other._float;
-                break;
-            default:
-                _double = other._double;
-                break;
-        }
+        copyScalar(other);
         other.clear();
     }
     return *this;
@@ -139,9 +126,8 @@ void Value::clear() {
     _map.reset();
 }
 
-void Value::copyFrom(const Value& other) {
-    _type = other._type;
-    switch (_type) {
+void Value::copyScalar(const Value& other) {
+    switch (other._type) {
         case Type::Bool:
             _bool = other._bool;
             break;
@@ -151,9 +137,16 @@ void Value::copyFrom(const Value& other) {
         case Type::Float:
             _float = other._float;
             break;
-        case Type::Double:
+        default:
             _double = other._double;
             break;
+    }
+}
+
+void Value::copyFrom(const Value& other) {
+    _type = other._type;
+    copyScalar(other);
+    switch (_type) {
         case Type::String:
             _string = other._string;
             break;
@@ -163,7 +156,7 @@ void Value::copyFrom(const Value& other) {
         case Type::Map:
             _map = std::make_unique<ValueMap>(*other._map);
             break;
-        case Type::None:
+        default:
             break;
     }
 }

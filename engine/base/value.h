@@ -69,6 +69,8 @@ class Value {
   private:
     void clear();
     void copyFrom(const Value& other);
+    // The union member that other's type makes active (the double for the kinds without one).
+    void copyScalar(const Value& other);
 
     Type _type = Type::None;
     union {

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "engine/base/log.h"
 #include "engine/platform/file_utils.h"
+#include "engine/readers/base64.h"
 
 namespace engine {
 namespace {
@@ -22,45 +24,6 @@ std::string textOf(const XMLElement* element) {
     for (const auto* node = element->FirstChild(); node; node = node->NextSibling())
         if (const auto* piece = node->ToText()) text += piece->Value();
     return text;
-}
-
-int base64Digit(unsigned char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
-
-bool decodeBase64(const std::string& text, std::string& bytes) {
-    uint32_t bits = 0;
-    int count = 0;
-    bool padded = false;
-    for (unsigned char c : text) {
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
-        if (c == '=') {
-            padded = true;
-            continue;
-        }
-        int digit = base64Digit(c);
-        if (digit < 0 || padded) return false;
-        bits = (bits << 6) | static_cast<uint32_t>(digit);
-        if (++count == 4) {
-            bytes += static_cast<char>((bits >> 16) & 0xFF);
-            bytes += static_cast<char>((bits >> 8) & 0xFF);
-            bytes += static_cast<char>(bits & 0xFF);
-            bits = 0;
-            count = 0;
-        }
-    }
-    if (count == 1) return false;
-    if (count == 2) bytes += static_cast<char>((bits >> 4) & 0xFF);
-    if (count == 3) {
-        bytes += static_cast<char>((bits >> 10) & 0xFF);
-        bytes += static_cast<char>((bits >> 2) & 0xFF);
-    }
-    return true;
 }
 
 Value integerValue(const std::string& text) {
@@ -96,9 +59,9 @@ class Builder {
             return true;
         }
         if (std::strcmp(name, "data") == 0) {
-            std::string bytes;
+            std::vector<uint8_t> bytes;
             if (!decodeBase64(textOf(element), bytes)) return fail(element, "data that is not base64");
-            out = Value(std::move(bytes));
+            out = Value(std::string(bytes.begin(), bytes.end()));
             return true;
         }
         return fail(element, std::string("unknown element <") + name + ">");

@@ -13,16 +13,6 @@ namespace engine {
 
 namespace {
 
-template <class Init>
-NineSliceSprite* make(NineSliceSprite* sprite, Init init) {
-    if (!init(sprite)) {
-        sprite->release();
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
-}
-
 // Cut positions along one side: 0, first border, size - second border, size. Borders
 // that do not fit shrink in proportion.
 void cuts(float size, float first, float second, float out[4]) {
@@ -40,30 +30,32 @@ void cuts(float size, float first, float second, float out[4]) {
 }  // namespace
 
 NineSliceSprite* NineSliceSprite::create() {
-    return make(new NineSliceSprite(), [](NineSliceSprite* s) { return s->init(); });
+    return createInitialised(new NineSliceSprite(), [](NineSliceSprite* s) { return s->init(); });
 }
 
 NineSliceSprite* NineSliceSprite::create(const std::string& file) {
-    return make(new NineSliceSprite(), [&](NineSliceSprite* s) { return s->initWithFile(file); });
+    return createInitialised(new NineSliceSprite(),
+                             [&](NineSliceSprite* s) { return s->initWithFile(file); });
 }
 
 NineSliceSprite* NineSliceSprite::create(const std::string& file, const Rect& rect) {
-    return make(new NineSliceSprite(), [&](NineSliceSprite* s) { return s->initWithFile(file, rect); });
+    return createInitialised(new NineSliceSprite(),
+                             [&](NineSliceSprite* s) { return s->initWithFile(file, rect); });
 }
 
 NineSliceSprite* NineSliceSprite::create(const std::string& file, const Rect& rect, const Rect& capInsets) {
-    return make(new NineSliceSprite(),
-                [&](NineSliceSprite* s) { return s->initWithFile(file, rect, capInsets); });
+    return createInitialised(new NineSliceSprite(),
+                             [&](NineSliceSprite* s) { return s->initWithFile(file, rect, capInsets); });
 }
 
 NineSliceSprite* NineSliceSprite::createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {
-    return make(new NineSliceSprite(),
-                [&](NineSliceSprite* s) { return s->initWithSpriteFrame(frame, capInsets); });
+    return createInitialised(new NineSliceSprite(),
+                             [&](NineSliceSprite* s) { return s->initWithSpriteFrame(frame, capInsets); });
 }
 
 NineSliceSprite* NineSliceSprite::createWithSpriteFrameName(const std::string& name, const Rect& capInsets) {
-    return make(new NineSliceSprite(),
-                [&](NineSliceSprite* s) { return s->initWithSpriteFrameName(name, capInsets); });
+    return createInitialised(new NineSliceSprite(),
+                             [&](NineSliceSprite* s) { return s->initWithSpriteFrameName(name, capInsets); });
 }
 
 bool NineSliceSprite::init() {

@@ -11,36 +11,27 @@ namespace engine {
 
 namespace {
 const char* const kWhiteTextureKey = "/engine/white-texel";
-
-template <class Init>
-Sprite* make(Sprite* sprite, Init init) {
-    if (!init(sprite)) {
-        sprite->release();
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
-}
 }  // namespace
 
 Sprite* Sprite::create() {
-    return make(new Sprite(), [](Sprite* s) { return s->init(); });
+    return createInitialised(new Sprite(), [](Sprite* s) { return s->init(); });
 }
 
 Sprite* Sprite::create(const std::string& file) {
-    return make(new Sprite(), [&](Sprite* s) { return s->initWithFile(file); });
+    return createInitialised(new Sprite(), [&](Sprite* s) { return s->initWithFile(file); });
 }
 
 Sprite* Sprite::create(const std::string& file, const Rect& rect) {
-    return make(new Sprite(), [&](Sprite* s) { return s->initWithFile(file, rect); });
+    return createInitialised(new Sprite(), [&](Sprite* s) { return s->initWithFile(file, rect); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
-    return make(new Sprite(), [&](Sprite* s) { return s->initWithTexture(texture); });
+    return createInitialised(new Sprite(), [&](Sprite* s) { return s->initWithTexture(texture); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
-    return make(new Sprite(), [&](Sprite* s) { return s->initWithTexture(texture, rect, rotated); });
+    return createInitialised(new Sprite(),
+                             [&](Sprite* s) { return s->initWithTexture(texture, rect, rotated); });
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
@@ -48,11 +39,11 @@ Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
         log(LogPriority::Error, "render", "sprite: no sprite frame");
         return nullptr;
     }
-    return make(new Sprite(), [&](Sprite* s) { return s->initWithSpriteFrame(frame); });
+    return createInitialised(new Sprite(), [&](Sprite* s) { return s->initWithSpriteFrame(frame); });
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
-    return make(new Sprite(), [&](Sprite* s) { return s->initWithSpriteFrameName(name); });
+    return createInitialised(new Sprite(), [&](Sprite* s) { return s->initWithSpriteFrameName(name); });
 }
 
 bool Sprite::init() {

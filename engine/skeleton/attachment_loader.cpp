@@ -18,40 +18,38 @@ AtlasAttachmentLoader::AtlasAttachmentLoader(std::shared_ptr<Atlas> atlas) : _at
 AtlasAttachmentLoader::~AtlasAttachmentLoader() = default;
 
 namespace {
-std::string missingRegion(const std::string& path, const std::string& name, const Skin& skin) {
-    return "region \"" + path + "\" of attachment \"" + name + "\" (skin \"" + skin.name() +
-           "\") is not in the atlas";
+
+// A region or mesh attachment with the picture of the atlas region named by `path`.
+template <class T>
+std::unique_ptr<T> newWithRegion(const std::shared_ptr<Atlas>& atlas, const Skin& skin,
+                                 const std::string& name, const std::string& path, std::string* error) {
+    AtlasRegion* region = atlas ? atlas->findRegion(path) : nullptr;
+    if (!region) {
+        if (error)
+            *error = "region \"" + path + "\" of attachment \"" + name + "\" (skin \"" + skin.name() +
+                     "\") is not in the atlas";
+        return nullptr;
+    }
+    auto attachment = std::make_unique<T>(name);
+    attachment->path = path;
+    attachment->setRegion(atlas, region);
+    return attachment;
 }
+
 }  // namespace
 
 std::unique_ptr<RegionAttachment> AtlasAttachmentLoader::newRegionAttachment(const Skin& skin,
                                                                              const std::string& name,
                                                                              const std::string& path,
                                                                              std::string* error) {
-    AtlasRegion* region = _atlas ? _atlas->findRegion(path) : nullptr;
-    if (!region) {
-        if (error) *error = missingRegion(path, name, skin);
-        return nullptr;
-    }
-    auto attachment = std::make_unique<RegionAttachment>(name);
-    attachment->path = path;
-    attachment->setRegion(_atlas, region);
-    return attachment;
+    return newWithRegion<RegionAttachment>(_atlas, skin, name, path, error);
 }
 
 std::unique_ptr<MeshAttachment> AtlasAttachmentLoader::newMeshAttachment(const Skin& skin,
                                                                          const std::string& name,
                                                                          const std::string& path,
                                                                          std::string* error) {
-    AtlasRegion* region = _atlas ? _atlas->findRegion(path) : nullptr;
-    if (!region) {
-        if (error) *error = missingRegion(path, name, skin);
-        return nullptr;
-    }
-    auto attachment = std::make_unique<MeshAttachment>(name);
-    attachment->path = path;
-    attachment->setRegion(_atlas, region);
-    return attachment;
+    return newWithRegion<MeshAttachment>(_atlas, skin, name, path, error);
 }
 
 void AtlasAttachmentLoader::configureAttachment(Attachment& attachment) {

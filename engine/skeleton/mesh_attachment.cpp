@@ -9,45 +9,6 @@ AttachmentType MeshAttachment::type() const {
     return isWeighted() ? AttachmentType::WeightedMesh : AttachmentType::Mesh;
 }
 
-void MeshAttachment::setRegion(std::shared_ptr<Atlas> atlas, const AtlasRegion* region) {
-    _atlas = std::move(atlas);
-    _region = region;
-}
-
-float MeshAttachment::regionU() const {
-    return _region ? _region->u : 0;
-}
-float MeshAttachment::regionV() const {
-    return _region ? _region->v : 0;
-}
-float MeshAttachment::regionU2() const {
-    return _region ? _region->u2 : 0;
-}
-float MeshAttachment::regionV2() const {
-    return _region ? _region->v2 : 0;
-}
-bool MeshAttachment::regionRotate() const {
-    return _region && _region->rotate;
-}
-float MeshAttachment::regionWidth() const {
-    return _region ? static_cast<float>(_region->width) : 0;
-}
-float MeshAttachment::regionHeight() const {
-    return _region ? static_cast<float>(_region->height) : 0;
-}
-float MeshAttachment::regionOffsetX() const {
-    return _region ? _region->offsetX : 0;
-}
-float MeshAttachment::regionOffsetY() const {
-    return _region ? _region->offsetY : 0;
-}
-float MeshAttachment::regionOriginalWidth() const {
-    return _region ? _region->originalWidth : 0;
-}
-float MeshAttachment::regionOriginalHeight() const {
-    return _region ? _region->originalHeight : 0;
-}
-
 void MeshAttachment::computeUVs(float* out, int stride) const {
     float u = regionU(), v = regionV(), du = regionU2() - u, dv = regionV2() - v;
     bool turned = regionRotate();

@@ -7,14 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/skeleton/region_picture.h"
 #include "engine/skeleton/vertex_attachment.h"
 
 namespace engine {
 
-class Atlas;
-struct AtlasRegion;
-
-class MeshAttachment : public VertexAttachment {
+class MeshAttachment : public VertexAttachment, public RegionPicture {
   public:
     explicit MeshAttachment(std::string name) : VertexAttachment(std::move(name)) {}
     AttachmentType type() const override;
@@ -27,22 +25,6 @@ class MeshAttachment : public VertexAttachment {
     int hullLength = 0;  // floats of the outline's vertices, first in the list
     std::vector<int> edges;
     float width = 0, height = 0;
-
-    void setRegion(std::shared_ptr<Atlas> atlas, const AtlasRegion* region);
-    const AtlasRegion* region() const { return _region; }
-    const std::shared_ptr<Atlas>& atlas() const { return _atlas; }
-    // The region's values, 0 without a region.
-    float regionU() const;
-    float regionV() const;
-    float regionU2() const;
-    float regionV2() const;
-    bool regionRotate() const;
-    float regionWidth() const;
-    float regionHeight() const;
-    float regionOffsetX() const;
-    float regionOffsetY() const;
-    float regionOriginalWidth() const;
-    float regionOriginalHeight() const;
 
     // Page texture coordinates of every vertex: u, v at out[0], out[stride], ...
     void computeUVs(float* out, int stride = 2) const;
@@ -58,8 +40,6 @@ class MeshAttachment : public VertexAttachment {
     }
 
   private:
-    std::shared_ptr<Atlas> _atlas;
-    const AtlasRegion* _region = nullptr;
     const MeshAttachment* _parent = nullptr;
 };
 

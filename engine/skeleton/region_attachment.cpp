@@ -7,45 +7,6 @@
 
 namespace engine {
 
-void RegionAttachment::setRegion(std::shared_ptr<Atlas> atlas, const AtlasRegion* region) {
-    _atlas = std::move(atlas);
-    _region = region;
-}
-
-float RegionAttachment::u() const {
-    return _region ? _region->u : 0;
-}
-float RegionAttachment::v() const {
-    return _region ? _region->v : 0;
-}
-float RegionAttachment::u2() const {
-    return _region ? _region->u2 : 0;
-}
-float RegionAttachment::v2() const {
-    return _region ? _region->v2 : 0;
-}
-bool RegionAttachment::regionRotate() const {
-    return _region && _region->rotate;
-}
-float RegionAttachment::regionWidth() const {
-    return _region ? static_cast<float>(_region->width) : 0;
-}
-float RegionAttachment::regionHeight() const {
-    return _region ? static_cast<float>(_region->height) : 0;
-}
-float RegionAttachment::regionOffsetX() const {
-    return _region ? _region->offsetX : 0;
-}
-float RegionAttachment::regionOffsetY() const {
-    return _region ? _region->offsetY : 0;
-}
-float RegionAttachment::regionOriginalWidth() const {
-    return _region ? _region->originalWidth : 0;
-}
-float RegionAttachment::regionOriginalHeight() const {
-    return _region ? _region->originalHeight : 0;
-}
-
 void RegionAttachment::copyGeometryFrom(const RegionAttachment& other) {
     x = other.x;
     y = other.y;
@@ -59,13 +20,14 @@ void RegionAttachment::copyGeometryFrom(const RegionAttachment& other) {
 void RegionAttachment::updateOffset() {
     // Without a region (or with a degenerate one) the picture fills the whole box.
     float originalW = width, originalH = height, packedW = width, packedH = height, offX = 0, offY = 0;
-    if (_region && _region->originalWidth != 0 && _region->originalHeight != 0) {
-        originalW = _region->originalWidth;
-        originalH = _region->originalHeight;
-        packedW = static_cast<float>(_region->width);
-        packedH = static_cast<float>(_region->height);
-        offX = _region->offsetX;
-        offY = _region->offsetY;
+    if (const AtlasRegion* picture = region();
+        picture && picture->originalWidth != 0 && picture->originalHeight != 0) {
+        originalW = picture->originalWidth;
+        originalH = picture->originalHeight;
+        packedW = static_cast<float>(picture->width);
+        packedH = static_cast<float>(picture->height);
+        offX = picture->offsetX;
+        offY = picture->offsetY;
     }
     float unitX = originalW != 0 ? width / originalW * scaleX : 0;
     float unitY = originalH != 0 ? height / originalH * scaleY : 0;

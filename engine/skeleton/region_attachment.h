@@ -7,14 +7,14 @@
 
 #include "engine/math/color.h"
 #include "engine/skeleton/attachment.h"
+#include "engine/skeleton/region_picture.h"
 
 namespace engine {
 
-class Atlas;
 class Bone;
-struct AtlasRegion;
 
-class RegionAttachment : public Attachment {
+// The picture (setRegion and the region's values) is the RegionPicture face.
+class RegionAttachment : public Attachment, public RegionPicture {
   public:
     explicit RegionAttachment(std::string name) : Attachment(std::move(name)) {}
     AttachmentType type() const override { return AttachmentType::Region; }
@@ -28,23 +28,10 @@ class RegionAttachment : public Attachment {
     float width = 0, height = 0;
     Color4F color;
 
-    // The picture. The atlas is kept alive as long as this attachment points into it.
-    void setRegion(std::shared_ptr<Atlas> atlas, const AtlasRegion* region);
-    const AtlasRegion* region() const { return _region; }
-    const std::shared_ptr<Atlas>& atlas() const { return _atlas; }
-
-    // The region's values, 0 without a region.
-    float u() const;
-    float v() const;
-    float u2() const;
-    float v2() const;
-    bool regionRotate() const;
-    float regionWidth() const;
-    float regionHeight() const;
-    float regionOffsetX() const;
-    float regionOffsetY() const;
-    float regionOriginalWidth() const;
-    float regionOriginalHeight() const;
+    float u() const { return regionU(); }
+    float v() const { return regionV(); }
+    float u2() const { return regionU2(); }
+    float v2() const { return regionV2(); }
 
     // Takes x, y, scale, rotation, width and height of another region attachment.
     void copyGeometryFrom(const RegionAttachment& other);
@@ -61,8 +48,6 @@ class RegionAttachment : public Attachment {
     void computeUVs(float* out, int stride = 2) const;
 
   private:
-    std::shared_ptr<Atlas> _atlas;
-    const AtlasRegion* _region = nullptr;
     float _offsets[8] = {};
 };
 

@@ -510,16 +510,44 @@ struct Reader {
         return true;
     }
 
-    template <class T>
-    void keep(std::vector<std::unique_ptr<SkeletonTimeline>>* timelines, std::unique_ptr<T> timeline,
-              float* duration) {
-        if (timeline->keyCount() == 0) return;
-        *duration = std::max(*duration, timeline->lastKeyTime());
-        timelines->push_back(std::move(timeline));
+    using Timelines = std::vector<std::unique_ptr<SkeletonTimeline>>;
+
+    // Reads every key into the timeline with `add` (false stops the read), then keeps the
+    // timeline when it got any key.
+    template <class T, class Add>
+    bool readKeys(const JsonItem* keys, const std::string& where, std::unique_ptr<T> timeline, Timelines* out,
+                  float* duration, Add add) {
+        T& target = *timeline;
+        if (!forKeys(keys, where, [&](const JsonItem& key, float time) { return add(target, key, time); }))
+            return false;
+        if (target.keyCount() == 0) return true;
+        *duration = std::max(*duration, target.lastKeyTime());
+        out->push_back(std::move(timeline));
+        return true;
     }
 
-    bool readBoneTimelines(const JsonItem& bones, const std::string& animation,
-                           std::vector<std::unique_ptr<SkeletonTimeline>>* out, float* duration) {
+    // The same, with each key's curve toward the next key read after the key.
+    template <class T, class Add>
+    bool readCurveKeys(const JsonItem* keys, const std::string& where, std::unique_ptr<T> timeline,
+                       Timelines* out, float* duration, Add add) {
+        return readKeys(keys, where, std::move(timeline), out, duration,
+                        [&](T& target, const JsonItem& key, float time) {
+                            if (!add(target, key, time)) return false;
+                            readCurve(key, target, target.keyCount() - 1);
+                            return true;
+                        });
+    }
+
+    // The place of a constraint the data holds in its list.
+    template <class T>
+    static int indexIn(const std::vector<std::unique_ptr<T>>& list, const T* item) {
+        return static_cast<int>(
+            std::find_if(list.begin(), list.end(), [&](const auto& entry) { return entry.get() == item; }) -
+            list.begin());
+    }
+
+    bool readBoneTimelines(const JsonItem& bones, const std::string& animation, Timelines* out,
+                           float* duration) {
         for (const auto& boneItem : bones) {
             int boneIndex = data.findBoneIndex(boneItem->name());
             std::string where = "animation " + quoted(animation) + ", bone " + quoted(boneItem->name());
@@ -527,40 +555,38 @@ struct Reader {
             for (const auto& timelineItem : *boneItem) {
                 const std::string& kind = timelineItem->name();
                 std::string at = where + ", " + kind;
+                bool ok = true;
                 if (kind == "rotate") {
-                    auto timeline = std::make_unique<BoneRotateTimeline>(boneIndex);
-                    if (!forKeys(timelineItem.get(), at, [&](const JsonItem& key, float time) {
-                            timeline->addKey(time, key.getFloat("angle", key.getFloat("value")));
-                            readCurve(key, *timeline, timeline->keyCount() - 1);
-                            return true;
-                        }))
-                        return false;
-                    keep(out, std::move(timeline), duration);
+                    ok =
+                        readCurveKeys(timelineItem.get(), at, std::make_unique<BoneRotateTimeline>(boneIndex),
+                                      out, duration, [&](auto& timeline, const JsonItem& key, float time) {
+                                          timeline.addKey(time, key.getFloat("angle", key.getFloat("value")));
+                                          return true;
+                                      });
                 } else if (kind == "translate" || kind == "scale" || kind == "shear") {
                     SkeletonTimelineType type = kind == "translate" ? SkeletonTimelineType::Translate
                                                 : kind == "scale"   ? SkeletonTimelineType::Scale
                                                                     : SkeletonTimelineType::Shear;
                     float fallback = type == SkeletonTimelineType::Scale ? 1 : 0;
                     float factor = type == SkeletonTimelineType::Translate ? scale : 1;
-                    auto timeline = std::make_unique<BoneVectorTimeline>(type, boneIndex);
-                    if (!forKeys(timelineItem.get(), at, [&](const JsonItem& key, float time) {
-                            timeline->addKey(time, key.getFloat("x", fallback) * factor,
-                                             key.getFloat("y", fallback) * factor);
-                            readCurve(key, *timeline, timeline->keyCount() - 1);
-                            return true;
-                        }))
-                        return false;
-                    keep(out, std::move(timeline), duration);
+                    ok = readCurveKeys(timelineItem.get(), at,
+                                       std::make_unique<BoneVectorTimeline>(type, boneIndex), out, duration,
+                                       [&](auto& timeline, const JsonItem& key, float time) {
+                                           timeline.addKey(time, key.getFloat("x", fallback) * factor,
+                                                           key.getFloat("y", fallback) * factor);
+                                           return true;
+                                       });
                 } else {
-                    return fail(where + ": unknown timeline " + quoted(kind));
+                    ok = fail(where + ": unknown timeline " + quoted(kind));
                 }
+                if (!ok) return false;
             }
         }
         return true;
     }
 
-    bool readSlotTimelines(const JsonItem& slots, const std::string& animation,
-                           std::vector<std::unique_ptr<SkeletonTimeline>>* out, float* duration) {
+    bool readSlotTimelines(const JsonItem& slots, const std::string& animation, Timelines* out,
+                           float* duration) {
         for (const auto& slotItem : slots) {
             int slotIndex = data.findSlotIndex(slotItem->name());
             std::string where = "animation " + quoted(animation) + ", slot " + quoted(slotItem->name());
@@ -568,57 +594,50 @@ struct Reader {
             for (const auto& timelineItem : *slotItem) {
                 const std::string& kind = timelineItem->name();
                 std::string at = where + ", " + kind;
+                bool ok = true;
                 if (kind == "color" || kind == "twoColor") {
                     const char* field = kind == "color" ? "color" : "light";
-                    auto timeline = std::make_unique<SlotColorTimeline>(slotIndex);
-                    if (!forKeys(timelineItem.get(), at, [&](const JsonItem& key, float time) {
-                            Color4F color;
-                            if (!readColor(key, field, &color, at)) return false;
-                            timeline->addKey(time, color.r, color.g, color.b, color.a);
-                            readCurve(key, *timeline, timeline->keyCount() - 1);
-                            return true;
-                        }))
-                        return false;
-                    keep(out, std::move(timeline), duration);
+                    ok = readCurveKeys(timelineItem.get(), at, std::make_unique<SlotColorTimeline>(slotIndex),
+                                       out, duration, [&](auto& timeline, const JsonItem& key, float time) {
+                                           Color4F color;
+                                           if (!readColor(key, field, &color, at)) return false;
+                                           timeline.addKey(time, color.r, color.g, color.b, color.a);
+                                           return true;
+                                       });
                 } else if (kind == "attachment") {
-                    auto timeline = std::make_unique<SlotAttachmentTimeline>(slotIndex);
-                    if (!forKeys(timelineItem.get(), at, [&](const JsonItem& key, float time) {
-                            const JsonItem* name = key.get("name");
-                            timeline->addKey(time, name && name->isString() ? name->asString() : "");
-                            timeline->setStepped(timeline->keyCount() - 1);
-                            return true;
-                        }))
-                        return false;
-                    keep(out, std::move(timeline), duration);
+                    ok = readKeys(timelineItem.get(), at, std::make_unique<SlotAttachmentTimeline>(slotIndex),
+                                  out, duration, [&](auto& timeline, const JsonItem& key, float time) {
+                                      const JsonItem* name = key.get("name");
+                                      timeline.addKey(time, name && name->isString() ? name->asString() : "");
+                                      timeline.setStepped(timeline.keyCount() - 1);
+                                      return true;
+                                  });
                 } else {
-                    return fail(where + ": unknown timeline " + quoted(kind));
+                    ok = fail(where + ": unknown timeline " + quoted(kind));
                 }
+                if (!ok) return false;
             }
         }
         return true;
     }
 
-    bool readConstraintTimelines(const JsonItem& animationItem, const std::string& animation,
-                                 std::vector<std::unique_ptr<SkeletonTimeline>>* out, float* duration) {
+    bool readConstraintTimelines(const JsonItem& animationItem, const std::string& animation, Timelines* out,
+                                 float* duration) {
         if (const JsonItem* ik = animationItem.get("ik")) {
             for (const auto& item : *ik) {
                 IkConstraintData* constraint = data.findIkConstraint(item->name());
                 std::string where =
                     "animation " + quoted(animation) + ", IK constraint " + quoted(item->name());
                 if (!constraint) return fail(where + " does not exist");
-                int index =
-                    static_cast<int>(std::find_if(data.ikConstraints.begin(), data.ikConstraints.end(),
-                                                  [&](const auto& c) { return c.get() == constraint; }) -
-                                     data.ikConstraints.begin());
-                auto timeline = std::make_unique<IkConstraintTimeline>(index);
-                if (!forKeys(item.get(), where, [&](const JsonItem& key, float time) {
-                        timeline->addKey(time, key.getFloat("mix", 1),
-                                         key.getBool("bendPositive", true) ? 1 : -1);
-                        readCurve(key, *timeline, timeline->keyCount() - 1);
-                        return true;
-                    }))
+                auto timeline =
+                    std::make_unique<IkConstraintTimeline>(indexIn(data.ikConstraints, constraint));
+                if (!readCurveKeys(item.get(), where, std::move(timeline), out, duration,
+                                   [&](auto& target, const JsonItem& key, float time) {
+                                       target.addKey(time, key.getFloat("mix", 1),
+                                                     key.getBool("bendPositive", true) ? 1 : -1);
+                                       return true;
+                                   }))
                     return false;
-                keep(out, std::move(timeline), duration);
             }
         }
         if (const JsonItem* transform = animationItem.get("transform")) {
@@ -627,25 +646,21 @@ struct Reader {
                 std::string where =
                     "animation " + quoted(animation) + ", transform constraint " + quoted(item->name());
                 if (!constraint) return fail(where + " does not exist");
-                int index = static_cast<int>(
-                    std::find_if(data.transformConstraints.begin(), data.transformConstraints.end(),
-                                 [&](const auto& c) { return c.get() == constraint; }) -
-                    data.transformConstraints.begin());
-                auto timeline = std::make_unique<TransformConstraintTimeline>(index);
-                if (!forKeys(item.get(), where, [&](const JsonItem& key, float time) {
-                        timeline->addKey(time, key.getFloat("translateMix", 1));
-                        readCurve(key, *timeline, timeline->keyCount() - 1);
-                        return true;
-                    }))
+                auto timeline = std::make_unique<TransformConstraintTimeline>(
+                    indexIn(data.transformConstraints, constraint));
+                if (!readCurveKeys(item.get(), where, std::move(timeline), out, duration,
+                                   [&](auto& target, const JsonItem& key, float time) {
+                                       target.addKey(time, key.getFloat("translateMix", 1));
+                                       return true;
+                                   }))
                     return false;
-                keep(out, std::move(timeline), duration);
             }
         }
         return true;
     }
 
-    bool readDeformTimelines(const JsonItem& deform, const std::string& animation,
-                             std::vector<std::unique_ptr<SkeletonTimeline>>* out, float* duration) {
+    bool readDeformTimelines(const JsonItem& deform, const std::string& animation, Timelines* out,
+                             float* duration) {
         for (const auto& skinItem : deform) {
             Skin* skin = data.findSkin(skinItem->name());
             std::string where =
@@ -663,38 +678,38 @@ struct Reader {
                         return fail(at + " has no vertices to deform");
                     auto* vertices = static_cast<VertexAttachment*>(attachment);
                     std::size_t length = vertices->deformLength();
-                    auto timeline = std::make_unique<DeformTimeline>(slotIndex, vertices);
-                    if (!forKeys(attachmentItem.get(), at, [&](const JsonItem& key, float time) {
-                            std::vector<float> offsets(length, 0.0f);
-                            std::vector<float> given;
-                            if (!readFloats(key.get("vertices"), scale, &given, at + ": vertices"))
-                                return false;
-                            int start = key.getInt("offset");
-                            if (start < 0 || static_cast<std::size_t>(start) + given.size() > length)
-                                return fail(at + ": deform vertices run past the attachment's " +
-                                            std::to_string(length) + " values");
-                            std::copy(given.begin(), given.end(), offsets.begin() + start);
-                            timeline->addKey(time, std::move(offsets));
-                            readCurve(key, *timeline, timeline->keyCount() - 1);
-                            return true;
-                        }))
+                    if (!readCurveKeys(
+                            attachmentItem.get(), at, std::make_unique<DeformTimeline>(slotIndex, vertices),
+                            out, duration, [&](auto& timeline, const JsonItem& key, float time) {
+                                std::vector<float> offsets(length, 0.0f);
+                                std::vector<float> given;
+                                if (!readFloats(key.get("vertices"), scale, &given, at + ": vertices"))
+                                    return false;
+                                int start = key.getInt("offset");
+                                if (start < 0 || static_cast<std::size_t>(start) + given.size() > length)
+                                    return fail(at + ": deform vertices run past the attachment's " +
+                                                std::to_string(length) + " values");
+                                std::copy(given.begin(), given.end(), offsets.begin() + start);
+                                timeline.addKey(time, std::move(offsets));
+                                return true;
+                            }))
                         return false;
-                    keep(out, std::move(timeline), duration);
                 }
             }
         }
         return true;
     }
 
-    bool readDrawOrderTimeline(const JsonItem& keys, const std::string& animation,
-                               std::vector<std::unique_ptr<SkeletonTimeline>>* out, float* duration) {
+    bool readDrawOrderTimeline(const JsonItem& keys, const std::string& animation, Timelines* out,
+                               float* duration) {
         std::string where = "animation " + quoted(animation) + ", draw order";
-        auto timeline = std::make_unique<DrawOrderTimeline>();
         int slotCount = static_cast<int>(data.slots.size());
-        if (!forKeys(&keys, where, [&](const JsonItem& key, float time) {
+        return readKeys(
+            &keys, where, std::make_unique<DrawOrderTimeline>(), out, duration,
+            [&](auto& timeline, const JsonItem& key, float time) {
                 const JsonItem* offsets = key.get("offsets");
                 if (!offsets || offsets->size() == 0) {
-                    timeline->addKey(time, {});
+                    timeline.addKey(time, {});
                     return true;
                 }
                 // Each listed slot moves by its offset; the others keep their order
@@ -723,34 +738,29 @@ struct Reader {
                     order[static_cast<std::size_t>(i)] = unchanged.back();
                     unchanged.pop_back();
                 }
-                timeline->addKey(time, std::move(order));
+                timeline.addKey(time, std::move(order));
                 return true;
-            }))
-            return false;
-        keep(out, std::move(timeline), duration);
-        return true;
+            });
     }
 
-    bool readEventTimeline(const JsonItem& keys, const std::string& animation,
-                           std::vector<std::unique_ptr<SkeletonTimeline>>* out, float* duration) {
+    bool readEventTimeline(const JsonItem& keys, const std::string& animation, Timelines* out,
+                           float* duration) {
         std::string where = "animation " + quoted(animation) + ", events";
-        auto timeline = std::make_unique<SkeletonEventTimeline>();
-        if (!forKeys(&keys, where, [&](const JsonItem& key, float time) {
-                std::string name = key.getString("name");
-                const SkeletonEventData* eventData = data.findEvent(name);
-                if (!eventData) return fail(where + ": event " + quoted(name) + " does not exist");
-                SkeletonEvent event;
-                event.data = eventData;
-                event.time = time;
-                event.intValue = key.getInt("int", eventData->intValue);
-                event.floatValue = key.getFloat("float", eventData->floatValue);
-                event.stringValue = key.getString("string", eventData->stringValue);
-                timeline->addKey(std::move(event));
-                return true;
-            }))
-            return false;
-        keep(out, std::move(timeline), duration);
-        return true;
+        return readKeys(&keys, where, std::make_unique<SkeletonEventTimeline>(), out, duration,
+                        [&](auto& timeline, const JsonItem& key, float time) {
+                            std::string name = key.getString("name");
+                            const SkeletonEventData* eventData = data.findEvent(name);
+                            if (!eventData)
+                                return fail(where + ": event " + quoted(name) + " does not exist");
+                            SkeletonEvent event;
+                            event.data = eventData;
+                            event.time = time;
+                            event.intValue = key.getInt("int", eventData->intValue);
+                            event.floatValue = key.getFloat("float", eventData->floatValue);
+                            event.stringValue = key.getString("string", eventData->stringValue);
+                            timeline.addKey(std::move(event));
+                            return true;
+                        });
     }
 
     bool readAnimations(const JsonItem& root) {
@@ -761,7 +771,7 @@ struct Reader {
             const std::string& name = item->name();
             if (!item->isObject()) return fail("animation " + quoted(name) + " must be an object");
             if (data.findAnimation(name)) return fail("animation " + quoted(name) + " is defined twice");
-            std::vector<std::unique_ptr<SkeletonTimeline>> timelines;
+            Timelines timelines;
             float duration = 0;
             for (const auto& part : *item) {
                 const std::string& kind = part->name();

@@ -100,6 +100,20 @@ void CurveTimeline::locate(float time, int* key, float* percent) const {
     if (end > start) *percent = curvePercent(k, (time - start) / (end - start));
 }
 
+bool CurveTimeline::beforeFirstKey(Skeleton& skeleton, float time, MixBlend blend) const {
+    if (time >= keyTime(0)) return false;
+    if (blend == MixBlend::Setup) resetToSetup(skeleton);
+    return true;
+}
+
+float CurveTimeline::between(const std::vector<float>& values, int key, float percent, std::size_t stride,
+                             std::size_t channel) {
+    std::size_t at = static_cast<std::size_t>(key) * stride + channel;
+    float value = values[at];
+    if (percent > 0) value += (values[at + stride] - value) * percent;
+    return value;
+}
+
 // ---- bones
 
 void BoneRotateTimeline::addKey(float time, float angle) {
@@ -111,10 +125,7 @@ void BoneRotateTimeline::apply(Skeleton& skeleton, float time, float alpha, MixB
     if (_angles.empty()) return;
     Bone& bone = *skeleton.bones()[static_cast<std::size_t>(_boneIndex)];
     float setup = bone.data().rotation;
-    if (time < keyTime(0)) {
-        if (blend == MixBlend::Setup) bone.rotation = setup;
-        return;
-    }
+    if (beforeFirstKey(skeleton, time, blend)) return;
     int key;
     float percent;
     locate(time, &key, &percent);
@@ -160,19 +171,11 @@ void BoneVectorTimeline::apply(Skeleton& skeleton, float time, float alpha, MixB
             outX = &bone.x, outY = &bone.y, setupX = data.x, setupY = data.y;
             break;
     }
-    if (time < keyTime(0)) {
-        if (blend == MixBlend::Setup) *outX = setupX, *outY = setupY;
-        return;
-    }
+    if (beforeFirstKey(skeleton, time, blend)) return;
     int key;
     float percent;
     locate(time, &key, &percent);
-    std::size_t k = static_cast<std::size_t>(key) * 2;
-    float kx = _values[k], ky = _values[k + 1];
-    if (percent > 0) {
-        kx += (_values[k + 2] - kx) * percent;
-        ky += (_values[k + 3] - ky) * percent;
-    }
+    float kx = between(_values, key, percent, 2, 0), ky = between(_values, key, percent, 2, 1);
     // Scale keys multiply the setup scale; translate and shear keys add to it.
     if (_type == SkeletonTimelineType::Scale) {
         kx *= setupX;
@@ -212,19 +215,13 @@ void SlotColorTimeline::apply(Skeleton& skeleton, float time, float alpha, MixBl
     if (_values.empty()) return;
     Slot& slot = *skeleton.slots()[static_cast<std::size_t>(_slotIndex)];
     const Color4F& setup = slot.data().color;
-    if (time < keyTime(0)) {
-        if (blend == MixBlend::Setup) slot.color = setup;
-        return;
-    }
+    if (beforeFirstKey(skeleton, time, blend)) return;
     int key;
     float percent;
     locate(time, &key, &percent);
-    std::size_t k = static_cast<std::size_t>(key) * 4;
     float keyed[4];
-    for (std::size_t i = 0; i < 4; ++i) {
-        keyed[i] = _values[k + i];
-        if (percent > 0) keyed[i] += (_values[k + 4 + i] - keyed[i]) * percent;
-    }
+    for (std::size_t i = 0; i < 4; ++i)
+        keyed[i] = between(_values, key, percent, 4, i);
     slot.color.r = blendValue(slot.color.r, setup.r, keyed[0], alpha, blend);
     slot.color.g = blendValue(slot.color.g, setup.g, keyed[1], alpha, blend);
     slot.color.b = blendValue(slot.color.b, setup.b, keyed[2], alpha, blend);
@@ -250,10 +247,7 @@ void showByName(Skeleton& skeleton, Slot& slot, const std::string& name) {
 void SlotAttachmentTimeline::apply(Skeleton& skeleton, float time, float alpha, MixBlend blend) const {
     if (_names.empty() || !discreteApplies(alpha, blend)) return;
     Slot& slot = *skeleton.slots()[static_cast<std::size_t>(_slotIndex)];
-    if (time < keyTime(0)) {
-        if (blend == MixBlend::Setup) showByName(skeleton, slot, slot.data().attachmentName);
-        return;
-    }
+    if (beforeFirstKey(skeleton, time, blend)) return;
     int key = std::max(0, keyBefore(time));
     const std::string& name = _names[static_cast<std::size_t>(key)];
     showByName(skeleton, slot, name);
@@ -286,10 +280,7 @@ void setDrawOrder(Skeleton& skeleton, const std::vector<int>* order) {
 
 void DrawOrderTimeline::apply(Skeleton& skeleton, float time, float alpha, MixBlend blend) const {
     if (_orders.empty() || !discreteApplies(alpha, blend)) return;
-    if (time < keyTime(0)) {
-        if (blend == MixBlend::Setup) setDrawOrder(skeleton, nullptr);
-        return;
-    }
+    if (beforeFirstKey(skeleton, time, blend)) return;
     setDrawOrder(skeleton, &_orders[static_cast<std::size_t>(std::max(0, keyBefore(time)))]);
 }
 
@@ -309,10 +300,7 @@ void DeformTimeline::apply(Skeleton& skeleton, float time, float alpha, MixBlend
     if (!shown || !(shown->isMesh() || shown->type() == AttachmentType::BoundingBox)) return;
     if (!static_cast<VertexAttachment*>(shown)->takesDeformOf(_attachment)) return;
     std::vector<float>& deform = slot.deform();
-    if (time < keyTime(0)) {
-        if (blend == MixBlend::Setup) deform.clear();
-        return;
-    }
+    if (beforeFirstKey(skeleton, time, blend)) return;
     int key;
     float percent;
     locate(time, &key, &percent);
@@ -342,18 +330,12 @@ void IkConstraintTimeline::apply(Skeleton& skeleton, float time, float alpha, Mi
     if (_mixes.empty()) return;
     IkConstraint& ik = *skeleton.ikConstraints()[static_cast<std::size_t>(_index)];
     const IkConstraintData& data = ik.data();
-    if (time < keyTime(0)) {
-        if (blend == MixBlend::Setup) ik.setToSetupPose();
-        return;
-    }
+    if (beforeFirstKey(skeleton, time, blend)) return;
     int key;
     float percent;
     locate(time, &key, &percent);
-    std::size_t k = static_cast<std::size_t>(key);
-    float mix = _mixes[k];
-    if (percent > 0) mix += (_mixes[k + 1] - mix) * percent;
-    ik.mix = blendValue(ik.mix, data.mix, mix, alpha, blend);
-    if (discreteApplies(alpha, blend)) ik.bendDirection = _bends[k];
+    ik.mix = blendValue(ik.mix, data.mix, between(_mixes, key, percent), alpha, blend);
+    if (discreteApplies(alpha, blend)) ik.bendDirection = _bends[static_cast<std::size_t>(key)];
 }
 
 void IkConstraintTimeline::resetToSetup(Skeleton& skeleton) const {
@@ -369,17 +351,11 @@ void TransformConstraintTimeline::apply(Skeleton& skeleton, float time, float al
     if (_mixes.empty()) return;
     TransformConstraint& tc = *skeleton.transformConstraints()[static_cast<std::size_t>(_index)];
     float setup = tc.data().translateMix;
-    if (time < keyTime(0)) {
-        if (blend == MixBlend::Setup) tc.translateMix = setup;
-        return;
-    }
+    if (beforeFirstKey(skeleton, time, blend)) return;
     int key;
     float percent;
     locate(time, &key, &percent);
-    std::size_t k = static_cast<std::size_t>(key);
-    float mix = _mixes[k];
-    if (percent > 0) mix += (_mixes[k + 1] - mix) * percent;
-    tc.translateMix = blendValue(tc.translateMix, setup, mix, alpha, blend);
+    tc.translateMix = blendValue(tc.translateMix, setup, between(_mixes, key, percent), alpha, blend);
 }
 
 void TransformConstraintTimeline::resetToSetup(Skeleton& skeleton) const {

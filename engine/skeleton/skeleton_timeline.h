@@ -71,6 +71,13 @@ class CurveTimeline : public SkeletonTimeline {
     // Key and eased progress toward the next key for `time` at or after the first key;
     // the progress is 0 on and after the last key.
     void locate(float time, int* key, float* percent) const;
+    // Before the first key a timeline poses nothing, but the Setup blend puts the setup pose
+    // back: true when `time` is before the first key (and that is done).
+    bool beforeFirstKey(Skeleton& skeleton, float time, MixBlend blend) const;
+    // Channel `channel` of keys that hold `stride` values each, from `key` toward the next
+    // key by `percent`.
+    static float between(const std::vector<float>& values, int key, float percent, std::size_t stride = 1,
+                         std::size_t channel = 0);
 
   private:
     struct Curve {

@@ -60,6 +60,26 @@ GLContext* currentTestContext() {
     return context().get();
 }
 
+RefPtr<Image> imageOf(int width, int height, const std::vector<Color4B>& pixels, bool premultiplied) {
+    std::vector<uint8_t> bytes;
+    bytes.reserve(pixels.size() * 4);
+    for (const Color4B& c : pixels)
+        bytes.insert(bytes.end(), {c.r, c.g, c.b, c.a});
+    RefPtr<Image> image = Image::make();
+    image->initWithRawData(bytes.data(), width, height, premultiplied);
+    return image;
+}
+
+RefPtr<Image> solidImage(int width, int height, const Color4B& color, bool premultiplied) {
+    return imageOf(width, height, std::vector<Color4B>(static_cast<std::size_t>(width) * height, color),
+                   premultiplied);
+}
+
+RefPtr<Texture2D> solidTexture(int width, int height, const Color4B& color, bool premultiplied) {
+    RefPtr<Image> image = solidImage(width, height, color, premultiplied);
+    return RefPtr<Texture2D>(Texture2D::createWithImage(image.get()));
+}
+
 RefPtr<Image> readScreen() {
     GLContext* c = currentTestContext();
     return c ? c->readScreen() : nullptr;
@@ -100,4 +120,6 @@ Color4B pixelAt(const Image& image, int x, int y) {
 // differently), so it records none. TLS blocks are still scanned through the threads'
 // own TLS areas. ASAN_OPTIONS from the environment still apply on top of this. Weak, so
 // a test program with options of its own gives its own (and adds this one to them).
-extern "C" __attribute__((weak)) const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+extern "C" __attribute__((weak)) const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}

@@ -1,15 +1,18 @@
 #pragma once
-// GL for tests: one headless context per test program, pixel read-back and comparison,
-// and saving what a test drew as a PNG so a failure can be looked at.
+// GL for tests: one headless context per test program, pictures made in memory, pixel
+// read-back and comparison, and saving what a test drew as a PNG so a failure can be
+// looked at.
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/math/color.h"
 #include "engine/math/mat4.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/image.h"
+#include "engine/render/texture2d.h"
 
 namespace engine::testing {
 
@@ -21,6 +24,12 @@ namespace engine::testing {
 GLContext* useHeadlessContext(int frameWidth, int frameHeight);
 // Null until useHeadlessContext made it.
 GLContext* currentTestContext();
+
+// An RGBA image of the pixels given row by row from the first row.
+RefPtr<Image> imageOf(int width, int height, const std::vector<Color4B>& pixels, bool premultiplied);
+RefPtr<Image> solidImage(int width, int height, const Color4B& color, bool premultiplied = true);
+// A texture of one colour that only the returned pointer holds.
+RefPtr<Texture2D> solidTexture(int width, int height, const Color4B& color, bool premultiplied = true);
 
 // The screen's pixels, top row first.
 RefPtr<Image> readScreen();

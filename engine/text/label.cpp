@@ -29,13 +29,15 @@ Vec4 toVec4(const Color4B& c) {
 
 }  // namespace
 
-Label* Label::make() {
+Label* Label::make(const std::string& text) {
     auto* label = new Label();
     if (!label->init()) {
         delete label;
         return nullptr;
     }
     label->autorelease();
+    label->_text = text;
+    label->_codePoints = utf8ToUtf32(text);
     return label;
 }
 
@@ -57,52 +59,44 @@ Label::~Label() = default;
 Label* Label::createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
                                    const Size& dimensions, TextHAlignment hAlignment,
                                    TextVAlignment vAlignment) {
-    Label* label = make();
+    Label* label = make(text);
     if (!label) return nullptr;
     label->_systemFontName = fontName;
     label->_systemFontSize = fontSize;
     label->_dimensions = dimensions;
     label->_hAlignment = hAlignment;
     label->_vAlignment = vAlignment;
-    label->_text = text;
-    label->_codePoints = utf8ToUtf32(text);
     label->relayout();
     return label;
 }
 
 Label* Label::createWithTTF(const TTFConfig& config, const std::string& text, TextHAlignment hAlignment,
                             float maxLineWidth) {
-    Label* label = make();
+    Label* label = make(text);
     if (!label) return nullptr;
     label->_hAlignment = hAlignment;
     label->_maxLineWidth = maxLineWidth;
-    label->_text = text;
-    label->_codePoints = utf8ToUtf32(text);
     if (!label->setTTFConfig(config)) return nullptr;
     return label;
 }
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                             const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
-    Label* label = make();
+    Label* label = make(text);
     if (!label) return nullptr;
     label->_dimensions = dimensions;
     label->_hAlignment = hAlignment;
     label->_vAlignment = vAlignment;
-    label->_text = text;
-    label->_codePoints = utf8ToUtf32(text);
     if (!label->setTTFConfig(TTFConfig(fontFile, fontSize))) return nullptr;
     return label;
 }
 
 Label* Label::createWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment hAlignment,
                                float maxLineWidth, const Vec2& imageOffset) {
-    Label* label = make();
+    Label* label = make(text);
     if (!label) return nullptr;
     label->_hAlignment = hAlignment;
     label->_maxLineWidth = maxLineWidth;
-    label->_text = text;
-    label->_codePoints = utf8ToUtf32(text);
     if (!label->setBMFontFilePath(fntFile, imageOffset)) return nullptr;
     return label;
 }
@@ -383,31 +377,25 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
             Color4B shadow = _shadowColor;
             shadow.a = static_cast<uint8_t>(shadow.a * _textColor.a / 255u);
             _shadowState->setUniformVec4(GLProgram::UNIFORM_NAME_TEXT_COLOR, toVec4(shadow));
-            Mat4 shifted = transform * Mat4::translation(_shadowOffset.width, _shadowOffset.height, 0);
-            for (std::size_t page = 0; page < _pageQuads.size(); ++page) {
-                if (_pageQuads[page].empty()) continue;
-                QuadCommand command;
-                command.globalZ = getGlobalZOrder();
-                command.texture = _atlas->getPageTexture(page);
-                command.programState = _shadowState.get();
-                command.blend = blend;
-                command.quads = _pageQuads[page].data();
-                command.quadCount = _pageQuads[page].size();
-                command.modelView = shifted;
-                if (command.texture) renderer->addCommand(command);
-            }
+            addPageCommands(renderer, _shadowState.get(), blend,
+                            transform * Mat4::translation(_shadowOffset.width, _shadowOffset.height, 0));
         }
     }
+    addPageCommands(renderer, _fillState.get(), blend, transform);
+}
+
+void Label::addPageCommands(Renderer* renderer, GLProgramState* state, const BlendFunc& blend,
+                            const Mat4& modelView) {
     for (std::size_t page = 0; page < _pageQuads.size(); ++page) {
         if (_pageQuads[page].empty()) continue;
         QuadCommand command;
         command.globalZ = getGlobalZOrder();
         command.texture = _atlas->getPageTexture(page);
-        command.programState = _fillState.get();
+        command.programState = state;
         command.blend = blend;
         command.quads = _pageQuads[page].data();
         command.quadCount = _pageQuads[page].size();
-        command.modelView = transform;
+        command.modelView = modelView;
         if (command.texture) renderer->addCommand(command);
     }
 }

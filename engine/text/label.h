@@ -148,12 +148,15 @@ class Label : public Node {
     void updateColor() override;
 
   private:
-    // Initialised and autoreleased, not laid out yet.
-    static Label* make();
+    // Initialised and autoreleased with the text, not laid out yet.
+    static Label* make(const std::string& text = "");
     // Opens the atlas for the current font settings; null with a log line on failure.
     FontAtlas* atlasFor(FontKind kind, const std::string& file, int size, int outline) const;
     // Lays the text out again and rebuilds the quads.
     void relayout();
+    // One quad command a page that has glyphs (and a texture), drawn with the state.
+    void addPageCommands(Renderer* renderer, GLProgramState* state, const BlendFunc& blend,
+                         const Mat4& modelView);
 
     FontKind _kind = FontKind::System;
     std::string _systemFontName;

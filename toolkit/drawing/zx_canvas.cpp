@@ -72,11 +72,17 @@ void ZXCanvas::setCanvasSize(int width, int height) {
         engine::log(engine::LogPriority::Error, "ZXCanvas", "setCanvasSize: bad size %d x %d", width, height);
         return;
     }
+    int oldWidth = _canvasWidth, oldHeight = _canvasHeight;
     _canvasWidth = width;
     _canvasHeight = height;
+    if (!recreateRender(true)) {
+        // The old render and its picture stay, so the size does too.
+        _canvasWidth = oldWidth;
+        _canvasHeight = oldHeight;
+        return;
+    }
     _drawRect = engine::Rect(0, 0, static_cast<float>(width), static_cast<float>(height));
     setContentSize(engine::Size(static_cast<float>(width), static_cast<float>(height)));
-    recreateRender(true);
 }
 
 engine::Size ZXCanvas::getCanvasSize() const {
@@ -97,18 +103,19 @@ engine::RenderTexture* ZXCanvas::newRender() {
     return render;
 }
 
-void ZXCanvas::recreateRender(bool flip) {
+bool ZXCanvas::recreateRender(bool flip) {
+    engine::RefPtr<engine::RenderTexture> render = newRender();
+    if (!render) {
+        engine::log(engine::LogPriority::Error, "ZXCanvas", "create render failed: %d x %d", _canvasWidth,
+                    _canvasHeight);
+        return false;
+    }
     engine::RefPtr<engine::Texture2D> old;
     if (_mainRender) {
         old = _mainRender->getTexture();
         removeChild(_mainRender.get(), true);
     }
-    _mainRender = newRender();
-    if (!_mainRender) {
-        engine::log(engine::LogPriority::Error, "ZXCanvas", "create render failed: %d x %d", _canvasWidth,
-                    _canvasHeight);
-        return;
-    }
+    _mainRender = render;
     addChild(_mainRender.get(), 0);
     if (old) {
         // Render textures hold their rows bottom-up: a sprite of one shows it upside down.
@@ -124,11 +131,12 @@ void ZXCanvas::recreateRender(bool flip) {
         _tempRender = nullptr;
         if (shown) tempRender()->setVisible(true);
     }
-    for (auto* render : {&_penRender, &_childPenRender}) {
-        if (!*render) continue;
-        removeChild(render->get(), true);
-        *render = nullptr;
+    for (auto* penRender : {&_penRender, &_childPenRender}) {
+        if (!*penRender) continue;
+        removeChild(penRender->get(), true);
+        *penRender = nullptr;
     }
+    return true;
 }
 
 engine::RenderTexture* ZXCanvas::tempRender() {

@@ -70,7 +70,8 @@ class ZXCanvas : public ZXLayer {
     static bool isUseRenderQueueMode();
 
     // ---- size and renders
-    // Keeps the picture, centred; resets the drawing rectangle. Nothing when unchanged.
+    // Keeps the picture, centred; resets the drawing rectangle. Nothing when unchanged, or
+    // (with a log line) when no render of the new size can be made.
     void setCanvasSize(int width, int height);
     engine::Size getCanvasSize() const;
     engine::RenderTexture* getRender() const { return _mainRender.get(); }
@@ -98,7 +99,9 @@ class ZXCanvas : public ZXLayer {
     void drawBezier(const engine::Vec2& p0, const engine::Vec2& p1, const engine::Vec2& p2,
                     const engine::Vec2& p3);
     void drawSmoothLine(const std::vector<engine::Vec2>& points, float smoothing);
-    // Opens a stroke; `commitDirect` false keeps it in the temporary render until it ends.
+    // Opens a stroke. The temporary render is cleared and shown for a double pen, for
+    // `commitDirect` false, and with keep-in-temp or recording; only the last two (and a
+    // double pen, through its composite) draw the stroke into it.
     void beginContinuousLine(bool commitDirect);
     // Closes the stroke: commits the temporary render into the main one unless `commit` is
     // set with keep-in-temp, after redrawing it smoothed when recording.
@@ -187,7 +190,8 @@ class ZXCanvas : public ZXLayer {
 
     // A render texture of the canvas size, centred on it, linear filtering, transparent.
     engine::RenderTexture* newRender();
-    void recreateRender(bool flip);
+    // False (and nothing changed) when the new render cannot be made.
+    bool recreateRender(bool flip);
     engine::RenderTexture* tempRender();
     void ensurePenRenders();
     // Clears through the static queue mode (flushing first when it acts at once).

@@ -48,7 +48,7 @@ class ZXGraphics {
                            int tolerance);
     // One horizontal run from (x, y): leftwards (step -1) or rightwards (step +1), each pixel
     // set to `fill` until one matches a boundary colour or the image's edge is passed.
-    // Returns the number of pixels filled.
+    // Returns the number of pixels filled; a step of 0 fills nothing.
     static int fillLine(engine::Image* image, int x, int y, int step, const engine::Color4B& fill,
                         const std::vector<engine::Color4B>& boundaries, int tolerance);
     // Pushes one seed for every run of fillable pixels (not the fill colour, no boundary

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/base/log.h"
 #include "engine/render/image.h"
 #include "toolkit/drawing/zx_graphics.h"
 
@@ -21,6 +22,11 @@ bool ZXGraphics::ccc4BEqual(const engine::Color4B& color, const std::vector<engi
 
 int ZXGraphics::fillLine(engine::Image* image, int x, int y, int step, const engine::Color4B& fill,
                          const std::vector<engine::Color4B>& boundaries, int tolerance) {
+    if (step == 0) {
+        // It would paint the same pixel for ever.
+        engine::log(engine::LogPriority::Warn, "ZXGraphics", "fillLine: a step of 0");
+        return 0;
+    }
     int count = 0;
     engine::Color4B color;
     for (; getPointColor(image, x, y, color); x += step) {

@@ -1,29 +1,12 @@
 #include "toolkit/drawing/zx_pen.h"
 
 #include <algorithm>
-#include <random>
 
 #include "engine/base/log.h"
-#include "engine/base/state_reset.h"
+#include "engine/base/random.h"
 #include "engine/render/render_texture.h"
 #include "toolkit/bridge/zx_utils.h"
 #include "toolkit/drawing/zx_canvas.h"
-
-namespace {
-
-// Stamp sizes draw from their own generator, so they never shift the C library's sequence
-// that the game seeds and draws colours and angles from.
-std::mt19937& sizeGenerator() {
-    static std::mt19937 generator;
-    return generator;
-}
-
-const bool s_registered = [] {
-    engine::addStateReset("ZXPen", [] { sizeGenerator().seed(std::mt19937::default_seed); });
-    return true;
-}();
-
-}  // namespace
 
 ZXPen* ZXPen::create(const std::string& file) {
     auto* pen = new ZXPen();
@@ -157,9 +140,9 @@ void ZXPen::drawStamp(const engine::Vec2& at, const engine::Vec2& from, const en
         stamp->setRotation(-ZXUtils::radianToDegree(ZXUtils::twoPointRadianNormal(to, from)));
     }
     if (_minSize != _maxSize) {
-        float u = std::generate_canonical<float, 32>(sizeGenerator());
-        if (u >= 1.0f) u = 0;  // generate_canonical may round up to 1
-        stamp->setScale(_minSize + (_maxSize - _minSize) * u);
+        // The engine's generator, so sizes never shift the C library's sequence that the
+        // game seeds and draws colours and angles from.
+        stamp->setScale(_minSize + (_maxSize - _minSize) * engine::Random::shared().nextFloat());
     }
     stamp->visit();
 }

@@ -36,6 +36,9 @@ class ZXPen : public engine::Node {
   public:
     // The last point of a stroke that has no point yet.
     static constexpr float kNoPoint = -99999;
+    // Longer lines and curves draw nothing (with a log line): beyond the diagonal of the
+    // largest render texture a GL makes (32768 a side).
+    static constexpr float kLongestLine = 65536;
 
     // A pen whose main stamp is the file's picture; null when it cannot be loaded.
     static ZXPen* create(const std::string& file);
@@ -97,7 +100,9 @@ class ZXPen : public engine::Node {
     // Advances the cycle one step and returns its colour. With an empty array nothing
     // advances and the pen colour is returned: the stamps keep their colour.
     engine::Color3B getNextSmoothPenColor();
-    // Places the cycle at `offset` steps past colour `index` and colours the pen with it.
+    // Places the cycle at colour `index` and colours the pen with it. An offset within
+    // -k .. k (k the smooth steps) is the step; a larger one moves the index by whole
+    // colours (offset / k, towards zero) and keeps the remainder, a negative one plus k.
     void setSmoothPenColor(int index, int offset);
     int getSmoothPenColorIndex() const { return _smoothIndex; }
     int getSmoothPenColorStep() const { return _smoothStep; }
@@ -117,7 +122,7 @@ class ZXPen : public engine::Node {
     // With auto rotation and no stamp made yet, one stamp is left at the last point.
     virtual void endDrawContinuousLine();
     bool isDrawContinuousLine() const { return _continuousLine; }
-    // False when the line was too short to stamp anything.
+    // False when the line was too short to stamp anything, or longer than kLongestLine.
     virtual bool drawLine(const engine::Vec2& from, const engine::Vec2& to);
     virtual void drawBezier(const engine::Vec2& p0, const engine::Vec2& p1, const engine::Vec2& p2,
                             const engine::Vec2& p3);

@@ -1,17 +1,17 @@
 // The colours of ZXPen: random colours and the smooth colour cycle.
 //
-// The cycle stands at a colour index and a step 0..k (k = the smooth steps): its colour
-// is the blend from the colour at the index towards the next one by step / k. With no
-// steps (k of 0 or less) every advance moves straight to the next colour.
+// The cycle stands at a colour index and a step (k = the smooth steps): its colour is the
+// blend from the colour at the index towards the next one by step / k. Advancing runs the
+// step up to k and past it back to 0 at the next colour. setSmoothPenColor may leave a
+// step outside 0..k (an offset of -k .. -1 is kept as it is): the blend then reaches past
+// the two colours and each channel stops at 0 or 255. With no steps (k of 0 or less) every
+// advance moves straight to the next colour.
+#include <algorithm>
+
 #include "toolkit/bridge/zx_utils.h"
 #include "toolkit/drawing/zx_pen.h"
 
 namespace {
-
-int floorDiv(int a, int b) {
-    int q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
 
 int floorMod(int a, int b) {
     int r = a % b;
@@ -27,8 +27,10 @@ void ZXPen::setSmoothPenColorEveryPoint(bool on, int steps) {
 }
 
 void ZXPen::randomSmoothPenColor() {
-    setSmoothPenColor(static_cast<int>(ZXUtils::randomInt(static_cast<long>(_colors.size()))),
-                      static_cast<int>(ZXUtils::randomInt(_smoothSteps > 0 ? _smoothSteps : 0)));
+    // The index is drawn before the step: the order of a call's arguments is not fixed.
+    auto index = static_cast<int>(ZXUtils::randomInt(static_cast<long>(_colors.size())));
+    auto step = static_cast<int>(ZXUtils::randomInt(_smoothSteps > 0 ? _smoothSteps : 0));
+    setSmoothPenColor(index, step);
 }
 
 void ZXPen::randomPenColor() {
@@ -53,7 +55,9 @@ engine::Color3B ZXPen::smoothColorAt() const {
     const engine::Color3B& from = _colors[static_cast<std::size_t>(floorMod(_smoothIndex, count))];
     const engine::Color3B& to = _colors[static_cast<std::size_t>(floorMod(_smoothIndex + 1, count))];
     float f = _smoothSteps > 0 ? static_cast<float>(_smoothStep) / static_cast<float>(_smoothSteps) : 0.0f;
-    auto mix = [f](uint8_t a, uint8_t b) { return static_cast<uint8_t>(a + (b - a) * f); };
+    auto mix = [f](uint8_t a, uint8_t b) {
+        return static_cast<uint8_t>(std::clamp(a + (b - a) * f, 0.0f, 255.0f));
+    };
     return engine::Color3B(mix(from.r, to.r), mix(from.g, to.g), mix(from.b, to.b));
 }
 
@@ -72,14 +76,21 @@ void ZXPen::setSmoothPenColor(int index, int offset) {
         _smoothStep = 0;
         return;
     }
-    auto count = static_cast<int>(_colors.size());
+    auto count = static_cast<long long>(_colors.size());
+    long long at = index;
     int step = 0;
     if (_smoothSteps > 0) {
-        // Floor arithmetic keeps the step in 0..k-1 for negative offsets too.
-        index += floorDiv(offset, _smoothSteps);
-        step = floorMod(offset, _smoothSteps);
+        step = offset;
+        if (offset > _smoothSteps || offset < -_smoothSteps) {
+            // Whole colours move the index (division towards zero); a negative remainder
+            // counts back from the end of the colour it lands on.
+            at += offset / _smoothSteps;
+            step = offset % _smoothSteps;
+            if (step < 0) step += _smoothSteps;
+        }
     }
-    _smoothIndex = floorMod(index, count);
+    at %= count;
+    _smoothIndex = static_cast<int>(at < 0 ? at + count : at);
     _smoothStep = step;
     setPenColor(smoothColorAt());
 }

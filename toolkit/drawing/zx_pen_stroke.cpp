@@ -1,6 +1,7 @@
 // The geometry of ZXPen: strokes, lines, Bezier curves and smoothed polylines.
 #include <cmath>
 
+#include "engine/base/log.h"
 #include "engine/render/render_texture.h"
 #include "toolkit/bridge/zx_utils.h"
 #include "toolkit/drawing/zx_canvas.h"
@@ -53,8 +54,10 @@ void ZXPen::endDrawContinuousLine() {
     if (_pendingAutoRotate) {
         // No stamp was made: its direction is unknown, so any nearby one will do.
         beginDraw();
-        engine::Vec2 toward = _lastPoint + engine::Vec2(static_cast<float>(ZXUtils::randomInt(10)),
-                                                        static_cast<float>(ZXUtils::randomInt(10)));
+        // x is drawn before y: the order of a call's arguments is not fixed.
+        auto dx = static_cast<float>(ZXUtils::randomInt(10));
+        auto dy = static_cast<float>(ZXUtils::randomInt(10));
+        engine::Vec2 toward = _lastPoint + engine::Vec2(dx, dy);
         drawStamp(_lastPoint, _lastPoint, toward);
         endDraw();
         _pendingAutoRotate = false;
@@ -80,8 +83,10 @@ bool ZXPen::stampLine(const engine::Vec2& from, const engine::Vec2& to) {
     }
     float d = start.distance(to);
     auto s = static_cast<float>(_drawStep);
-    if (!(d < 1e7f)) {
-        // NaN, infinite or absurd lengths: the spacing loop could never end.
+    if (!(d <= kLongestLine)) {
+        // NaN or infinite lengths would never end the spacing loop, and a longer line
+        // would make a stamp (in queue mode a sprite) per step almost all off any canvas.
+        engine::log(engine::LogPriority::Warn, "ZXPen", "drawLine: a line of length %g is refused", d);
         _firstPoint = false;
         return false;
     }
@@ -117,8 +122,9 @@ void ZXPen::drawBezier(const engine::Vec2& p0, const engine::Vec2& p1, const eng
 void ZXPen::stampBezier(const engine::Vec2& p0, const engine::Vec2& p1, const engine::Vec2& p2,
                         const engine::Vec2& p3) {
     float length = p0.distance(p1) + p1.distance(p2) + p2.distance(p3);
-    // Far beyond any screen; also keeps NaN and infinite lengths from looping.
-    if (!(length < 1e6f)) length = 0;
+    // Beyond any canvas, NaN or infinite: only the line to the end (refused as well when
+    // it is as long).
+    if (!(length <= kLongestLine)) length = 0;
     int n = static_cast<int>(length) / 4;
     engine::Vec2 previous = p0;
     float t = 0;

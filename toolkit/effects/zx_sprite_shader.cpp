@@ -103,7 +103,9 @@ bool ZXSpriteShader::initWithTexture(engine::Texture2D* texture, const engine::R
     if (!program) return false;
     _maskLocation = program->getUniformLocation(kMaskUniform);
     _shaderState = engine::GLProgramState::create(program);
-    setGLProgramState(_shaderState.get());
+    // A new picture (a reload, a suffix look) in grey mode stays grey; leaving grey mode
+    // brings this state back.
+    if (!isGrayEnabled()) setGLProgramState(_shaderState.get());
     onInitShaderEnded();
     return true;
 }

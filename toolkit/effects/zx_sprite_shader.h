@@ -12,6 +12,7 @@
 //
 // Fragment programs see the engine's names (gl_program.h): v_color (V), v_texCoord,
 // u_texture (T); the mask (M) is "u_mask". Kinds are made with their own create functions.
+// A clone (ZXSprite::clone) is a plain ZXSprite: the program and the mask stay behind.
 // GL thread only.
 
 #include <string>
@@ -61,7 +62,8 @@ class ZXSpriteShader : public ZXSpriteBlendEquation {
     virtual void onInit() {}
     // The kind's uniforms, each time the sprite draws.
     virtual void onDrawBindParameters(engine::GLProgramState* state) {}
-    // After the program is set: the kind looks its uniforms up.
+    // After the program is built: the kind looks its uniforms up in _shaderState's program
+    // (the sprite may be drawing with the grey one meanwhile).
     virtual void onInitShaderEnded() {}
     // Run by the queued command before the quad.
     virtual void onDraw(const engine::Mat4& transform, uint32_t flags);

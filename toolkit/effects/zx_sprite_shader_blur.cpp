@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include "engine/base/log.h"
 #include "toolkit/effects/zx_shader_glsl.h"
 
 namespace {
 
-// GLSL ES 1.00 loops need constant bounds: these are the most steps either loop takes.
+// GLSL ES 1.00 loops need constant bounds: these are the most steps either loop takes
+// (kMaxSampleNum keeps the count within them).
 const char* const kBlurSource = R"(
 uniform vec2 resolution;
 uniform float blurRadius;
@@ -65,11 +67,16 @@ void ZXSpriteShaderBlur::setBlurRadius(float radius) {
 }
 
 void ZXSpriteShaderBlur::setBlurSampleNum(float count) {
+    if (count > kMaxSampleNum) {
+        engine::log(engine::LogPriority::Warn, "ZXSpriteShaderBlur", "setBlurSampleNum: %g is above %g",
+                    count, kMaxSampleNum);
+        return;
+    }
     if (count > 1) _sampleNum = count;
 }
 
 void ZXSpriteShaderBlur::onInitShaderEnded() {
-    engine::GLProgram* program = getGLProgram();
+    engine::GLProgram* program = _shaderState->getGLProgram();
     _resolutionLocation = program->getUniformLocation("resolution");
     _radiusLocation = program->getUniformLocation("blurRadius");
     _sampleNumLocation = program->getUniformLocation("sampleNum");
@@ -102,7 +109,7 @@ void ZXSpriteShaderBlurQuick::bindResolution(engine::GLProgramState* state, GLin
 }
 
 void ZXSpriteShaderBlurQuick::onInitShaderEnded() {
-    _resolutionLocation = getGLProgram()->getUniformLocation("resolution");
+    _resolutionLocation = _shaderState->getGLProgram()->getUniformLocation("resolution");
 }
 
 void ZXSpriteShaderBlurQuick::onDrawBindParameters(engine::GLProgramState* state) {

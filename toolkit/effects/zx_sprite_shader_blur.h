@@ -25,7 +25,10 @@ class ZXSpriteShaderBlur : public ZXSpriteShader {
     // Radii of 0 or less are ignored.
     void setBlurRadius(float radius);
     float getBlurRadius() const { return _blurRadius; }
-    // Counts of 1 or less are ignored.
+    // The most samples the program takes: its loops run at most 64 times a side, and a
+    // count n takes 2n - 1 of them.
+    static constexpr float kMaxSampleNum = 32;
+    // Counts of 1 or less are ignored, counts above kMaxSampleNum too (with a log line).
     void setBlurSampleNum(float count);
     float getBlurSampleNum() const { return _sampleNum; }
 

@@ -22,7 +22,7 @@ void main() {
 }
 
 void ZXSpriteShaderColorHSL::onInitShaderEnded() {
-    engine::GLProgram* program = getGLProgram();
+    engine::GLProgram* program = _shaderState->getGLProgram();
     _saturationScaleLocation = program->getUniformLocation("s_scale");
     _luminosityScaleLocation = program->getUniformLocation("l_scale");
     _maskColorLocation = program->getUniformLocation("c_mask");

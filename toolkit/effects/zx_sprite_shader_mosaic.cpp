@@ -2,11 +2,12 @@
 
 #include <string>
 
+#include "engine/base/log.h"
 #include "toolkit/effects/zx_shader_glsl.h"
 
 namespace {
 
-// At most 64 x 64 samples: GLSL ES 1.00 loops need constant bounds.
+// At most 64 x 64 samples (kMaxMosaic): GLSL ES 1.00 loops need constant bounds.
 const char* const kMosaicSource = R"(
 uniform vec2 resolution;
 uniform float mosaic;
@@ -38,11 +39,16 @@ const char* ZXSpriteShaderMosaic::fragmentSource() {
 }
 
 void ZXSpriteShaderMosaic::setMosaic(float size) {
+    if (size > kMaxMosaic) {
+        engine::log(engine::LogPriority::Warn, "ZXSpriteShaderMosaic", "setMosaic: %g is above %g", size,
+                    kMaxMosaic);
+        return;
+    }
     if (size > 0) _mosaic = size;
 }
 
 void ZXSpriteShaderMosaic::onInitShaderEnded() {
-    engine::GLProgram* program = getGLProgram();
+    engine::GLProgram* program = _shaderState->getGLProgram();
     _resolutionLocation = program->getUniformLocation("resolution");
     _mosaicLocation = program->getUniformLocation("mosaic");
 }

@@ -19,7 +19,9 @@ class ZXSpriteShaderMosaic : public ZXSpriteShader {
     const char* getShaderFrag() const override { return fragmentSource(); }
     const char* getShaderName() const override { return kName; }
 
-    // Sizes of 0 or less are ignored.
+    // The largest block the program averages: its loops run at most 64 times a side.
+    static constexpr float kMaxMosaic = 64;
+    // Sizes of 0 or less are ignored, sizes above kMaxMosaic too (with a log line).
     void setMosaic(float size);
     float getMosaic() const { return _mosaic; }
 

@@ -34,9 +34,9 @@ ZXLayerJson* ZXLayerJson::create(const std::string& path) {
     if (!ok) return nullptr;
     ZXLayerJson* layer = nullptr;
     if (isJson1x(document.root()))
-        layer = ZXLayerJson1x::createEmpty();
+        layer = createEmptyOf<ZXLayerJson1x>();
     else
-        layer = ZXLayerJson2x::createEmpty();
+        layer = createEmptyOf<ZXLayerJson2x>();
     if (!layer || !layer->initFromJson(document.root(), path)) {
         engine::log(engine::LogPriority::Debug, kLogTag, "%s: %s", "ZXLayerJson::create", path.c_str());
         if (layer) layer->release();
@@ -44,6 +44,12 @@ ZXLayerJson* ZXLayerJson::create(const std::string& path) {
     }
     layer->autorelease();
     return layer;
+}
+
+bool ZXLayerJson::initFromJsonFile(const std::string& path) {
+    bool ok = false;
+    engine::JsonDocument document = readJsonFromFile(path, &ok);
+    return ok && initFromJson(document.root(), path);
 }
 
 // ---- registry queries
@@ -253,6 +259,16 @@ engine::Node* ZXLayerJson::createJsonNodeByType(const std::string& name, JsonNod
                         name.c_str(), static_cast<int>(type));
             return nullptr;
     }
+}
+
+ZXSkeletonAnimation* ZXLayerJson::createSkeletonNode(const std::string& name, const std::string& json,
+                                                     const std::string& atlas) {
+    auto* skeleton = dynamic_cast<ZXSkeletonAnimation*>(
+        createJsonNodeByType(name, JsonNodeType::Skeleton, json, atlas, false));
+    if (!skeleton)
+        engine::log(engine::LogPriority::Debug, kLogTag, "%s: %s %s", "skipped skeleton", name.c_str(),
+                    json.c_str());
+    return skeleton;
 }
 
 // ---- parsing helpers

@@ -145,6 +145,9 @@ class ZXLayerJson : public ZXLayer {
     // The common part of both readers: stores the path, removes every child with clean-up
     // and clears the registry. The readers then build the tree.
     virtual bool initFromJson(const engine::JsonItem* root, const std::string& path);
+    // Reads, parses and builds with the layer's own format; false (with a log line) when any
+    // step fails.
+    virtual bool initFromJsonFile(const std::string& path);
     // The node of a kind: 1 ZXLayer, 2 ZXSprite, 3 ZXButton, 4 and 6 a label, 5 a skeleton
     // node of (file, second file), 7 to 9 a scroll layer; null for any other kind. The
     // 2.x reader adds kinds 10 to 13.
@@ -167,11 +170,38 @@ class ZXLayerJson : public ZXLayer {
 
   protected:
     ZXLayerJson() = default;
+    // A layer of the format, initialised, with the one reference the caller owns; null when
+    // init fails.
+    template <class Layout>
+    static Layout* createEmptyOf() {
+        auto* layer = new Layout();
+        if (!layer->init()) {
+            layer->release();
+            return nullptr;
+        }
+        return layer;
+    }
+    // A layer of the format built from the file, autoreleased; null when any step fails.
+    template <class Layout>
+    static Layout* createFromFileOf(const std::string& path) {
+        Layout* layer = createEmptyOf<Layout>();
+        if (!layer) return nullptr;
+        if (!layer->initFromJsonFile(path)) {
+            layer->release();
+            return nullptr;
+        }
+        layer->autorelease();
+        return layer;
+    }
     // Registers a node built from the file.
     void registerNode(const std::string& name, engine::Node* node) { addSubNode(name, node); }
     // A vertical list whose first child's top edge is above the list's height: every
     // child moves down by the difference and ZXBase children save the new position.
     static void alignListTop(engine::Node* list);
+    // The factory's skeleton node of the files; null, with a log line naming the node, when
+    // it cannot be built.
+    ZXSkeletonAnimation* createSkeletonNode(const std::string& name, const std::string& json,
+                                            const std::string& atlas);
     // A scroll layer built from the file takes its children as items, with its clip flag.
     static void initScrollLayer(engine::Node* node);
     // Files being built on this thread, outermost first: a nested layout that includes a

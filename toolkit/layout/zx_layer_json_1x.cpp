@@ -74,30 +74,8 @@ engine::Color3B colorOf(const engine::JsonItem* options, const char* r, const ch
 
 ZXLayerJson1x::~ZXLayerJson1x() = default;
 
-ZXLayerJson1x* ZXLayerJson1x::createEmpty() {
-    auto* layer = new ZXLayerJson1x();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    return layer;
-}
-
 ZXLayerJson1x* ZXLayerJson1x::create(const std::string& path) {
-    ZXLayerJson1x* layer = createEmpty();
-    if (!layer) return nullptr;
-    if (!layer->initFromJsonFile(path)) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
-
-bool ZXLayerJson1x::initFromJsonFile(const std::string& path) {
-    bool ok = false;
-    engine::JsonDocument document = readJsonFromFile(path, &ok);
-    return ok && initFromJson(document.root(), path);
+    return createFromFileOf<ZXLayerJson1x>(path);
 }
 
 bool ZXLayerJson1x::initFromJson(const engine::JsonItem* root, const std::string& path) {
@@ -281,13 +259,8 @@ engine::Node* ZXLayerJson1x::createSkeleton(const engine::JsonItem* options) {
                     name.c_str());
         return nullptr;
     }
-    auto* skeleton = dynamic_cast<ZXSkeletonAnimation*>(
-        createJsonNodeByType(name, JsonNodeType::Skeleton, json, atlas, false));
-    if (!skeleton) {
-        engine::log(engine::LogPriority::Debug, kLogTag, "%s: %s %s", "skipped skeleton", name.c_str(),
-                    json.c_str());
-        return nullptr;
-    }
+    ZXSkeletonAnimation* skeleton = createSkeletonNode(name, json, atlas);
+    if (!skeleton) return nullptr;
     skeleton->setCascadeColorEnabled(true);
     skeleton->setCascadeOpacityEnabled(true);
     std::string skin = lv::getString(options, "Skin");

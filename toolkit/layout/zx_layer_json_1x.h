@@ -29,7 +29,6 @@ class ZXLayerJson1x : public ZXLayerJson {
     ~ZXLayerJson1x() override;
 
     bool initFromJson(const engine::JsonItem* root, const std::string& path) override;
-    virtual bool initFromJsonFile(const std::string& path);
 
     // ---- animation: only the name and the stop flag are used; the plays return null
     ZXActionTimeline* playAllAnimation(bool stopFirst = true, bool loop = false,
@@ -75,8 +74,6 @@ class ZXLayerJson1x : public ZXLayerJson {
   protected:
     friend class ZXLayerJson;
     ZXLayerJson1x() = default;
-    // Initialised, with the one reference the caller owns.
-    static ZXLayerJson1x* createEmpty();
 
   private:
     // Skeletons and scroll layers are made by their options, the other kinds by the factory.

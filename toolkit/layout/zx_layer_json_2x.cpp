@@ -67,30 +67,8 @@ bool isScrollKind(JsonNodeType type) {
 
 ZXLayerJson2x::~ZXLayerJson2x() = default;
 
-ZXLayerJson2x* ZXLayerJson2x::createEmpty() {
-    auto* layer = new ZXLayerJson2x();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    return layer;
-}
-
 ZXLayerJson2x* ZXLayerJson2x::create(const std::string& path) {
-    ZXLayerJson2x* layer = createEmpty();
-    if (!layer) return nullptr;
-    if (!layer->initFromJsonFile(path)) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
-
-bool ZXLayerJson2x::initFromJsonFile(const std::string& path) {
-    bool ok = false;
-    engine::JsonDocument document = readJsonFromFile(path, &ok);
-    return ok && initFromJson(document.root(), path);
+    return createFromFileOf<ZXLayerJson2x>(path);
 }
 
 bool ZXLayerJson2x::initFromJson(const engine::JsonItem* root, const std::string& path) {
@@ -139,7 +117,7 @@ engine::Node* ZXLayerJson2x::createJsonNodeByType(const std::string& name, JsonN
             node = ZXSpriteImageView::create();
             break;
         case JsonNodeType::LayerJson:
-            if ((node = createEmpty())) node->autorelease();
+            if ((node = createEmptyOf<ZXLayerJson2x>())) node->autorelease();
             break;
         case JsonNodeType::Particle:
             node = engine::ParticleSystem::create(file);

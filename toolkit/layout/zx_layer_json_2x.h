@@ -32,8 +32,6 @@ class ZXLayerJson2x : public ZXLayerJson {
     ~ZXLayerJson2x() override;
 
     bool initFromJson(const engine::JsonItem* root, const std::string& path) override;
-    // Reads, parses and builds; false (with a log line) when any step fails.
-    virtual bool initFromJsonFile(const std::string& path);
 
     // ---- animation: every play runs on a fresh clone of the layer's timeline
     // From frame 0 over the whole timeline.
@@ -134,8 +132,6 @@ class ZXLayerJson2x : public ZXLayerJson {
   protected:
     friend class ZXLayerJson;
     ZXLayerJson2x() = default;
-    // Initialised, with the one reference the caller owns.
-    static ZXLayerJson2x* createEmpty();
 
   private:
     // The clone a play runs, tagged, after stopping first when asked; null without a timeline.

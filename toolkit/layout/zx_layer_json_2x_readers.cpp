@@ -185,13 +185,8 @@ engine::Node* ZXLayerJson2x::readJsonNodeOptionsSpine(const engine::JsonItem* ob
         return nullptr;
     }
     std::string atlas = atlasPathOf(json);
-    auto* skeleton = dynamic_cast<ZXSkeletonAnimation*>(
-        createJsonNodeByType(name, JsonNodeType::Skeleton, json, atlas, false));
-    if (!skeleton) {
-        engine::log(engine::LogPriority::Debug, kLogTag, "%s: %s %s", "skipped skeleton", name.c_str(),
-                    json.c_str());
-        return nullptr;
-    }
+    ZXSkeletonAnimation* skeleton = createSkeletonNode(name, json, atlas);
+    if (!skeleton) return nullptr;
     std::string skin = lv::getString(object, "Skin");
     if (!skin.empty()) skeleton->setSkin(skin);
     std::string animation = lv::getString(object, "Animation");

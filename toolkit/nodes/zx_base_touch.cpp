@@ -38,50 +38,58 @@ const bool s_registered = [] {
 
 // ---- hooks
 
+namespace {
+
+// Through a copy, so a callback that replaces itself does not destroy the function it runs in.
+template <class Callback, class... Args>
+void callCopy(const Callback& callback, Args... args) {
+    Callback copy = callback;
+    if (copy) copy(args...);
+}
+
+// The same for a predicate; true without one.
+template <class Predicate, class... Args>
+bool askCopy(const Predicate& predicate, Args... args) {
+    Predicate copy = predicate;
+    return copy ? copy(args...) : true;
+}
+
+}  // namespace
+
 bool ZXBase::doEventTouchAble(engine::Node* node, ZXTouchEvent* event) {
-    // A copy, so a callback that replaces itself does not destroy the function it runs in.
-    ZXTouchPredicate callback = _onTouchAble;
-    return callback ? callback(node, event) : true;
+    return askCopy(_onTouchAble, node, event);
 }
 
 void ZXBase::doEventClick(engine::Node* node, ZXTouchEvent* event) {
-    ZXTouchCallback callback = _onClick;
-    if (callback) callback(node, event);
+    callCopy(_onClick, node, event);
 }
 
 void ZXBase::doEventDblClick(engine::Node* node, ZXTouchEvent* event) {
-    ZXTouchCallback callback = _onDoubleClick;
-    if (callback) callback(node, event);
+    callCopy(_onDoubleClick, node, event);
 }
 
 bool ZXBase::doEventWillMoveTo(engine::Node* node, ZXTouchEvent* event) {
-    ZXTouchPredicate callback = _onWillMoveTo;
-    return callback ? callback(node, event) : true;
+    return askCopy(_onWillMoveTo, node, event);
 }
 
 void ZXBase::doEventMoving(engine::Node* node, ZXTouchEvent* event) {
-    ZXTouchCallback callback = _onMoving;
-    if (callback) callback(node, event);
+    callCopy(_onMoving, node, event);
 }
 
 void ZXBase::doEventMoveEnded(engine::Node* node, ZXTouchEvent* event) {
-    ZXTouchCallback callback = _onMoveEnded;
-    if (callback) callback(node, event);
+    callCopy(_onMoveEnded, node, event);
 }
 
 void ZXBase::doEventSelected(engine::Node* node, bool selected) {
-    ZXSelectedCallback callback = _onSelected;
-    if (callback) callback(node, selected);
+    callCopy(_onSelected, node, selected);
 }
 
 void ZXBase::doEventTouchEnded(engine::Node* node, ZXTouchEvent* event) {
-    ZXTouchCallback callback = _onTouchEnded;
-    if (callback) callback(node, event);
+    callCopy(_onTouchEnded, node, event);
 }
 
 void ZXBase::doEventTouchCancelled(engine::Node* node, ZXTouchEvent* event) {
-    ZXTouchCallback callback = _onTouchCancelled;
-    if (callback) callback(node, event);
+    callCopy(_onTouchCancelled, node, event);
 }
 
 void ZXBase::doOnEnter() {

@@ -46,24 +46,6 @@ void ZXLayer::setClipArea(const engine::Rect& rect, bool inParentSpace) {
     _clipEnabled = true;
 }
 
-// ---- protected node
-
-engine::Node* ZXLayer::getProtectedNode() {
-    if (!_protectedNode) {
-        _protectedNode = engine::Node::create();
-        _protectedNode->setCascadeColorEnabled(true);
-        _protectedNode->setCascadeOpacityEnabled(true);
-        _protectedNode->setCameraMask(getCameraMask());
-        if (isRunning()) {
-            _protectedNode->onEnter();
-            _protectedNode->onEnterTransitionDidFinish();
-        }
-        _protectedNode->updateDisplayedOpacity(getDisplayedOpacity());
-        _protectedNode->updateDisplayedColor(getDisplayedColor());
-    }
-    return _protectedNode.get();
-}
-
 // ---- rectangles
 
 engine::Rect ZXLayer::getSelfRectInNode() {
@@ -140,71 +122,29 @@ ZXBase* ZXLayer::clone(bool copyTouch, bool cloneOtherChildren) {
     return copy;
 }
 
-// ---- lifecycle, forwarded to the protected node after the engine's own handling
+// ---- lifecycle
 
 void ZXLayer::onEnter() {
     doOnEnter();
-    engine::Layer::onEnter();
-    if (_protectedNode) _protectedNode->onEnter();
+    ProtectedNodeHost::onEnter();
 }
 
 void ZXLayer::onExit() {
     doOnExit();
-    engine::Layer::onExit();
-    if (_protectedNode) _protectedNode->onExit();
-}
-
-void ZXLayer::onEnterTransitionDidFinish() {
-    engine::Layer::onEnterTransitionDidFinish();
-    if (_protectedNode) _protectedNode->onEnterTransitionDidFinish();
-}
-
-void ZXLayer::onExitTransitionDidStart() {
-    engine::Layer::onExitTransitionDidStart();
-    if (_protectedNode) _protectedNode->onExitTransitionDidStart();
-}
-
-void ZXLayer::cleanup() {
-    engine::Layer::cleanup();
-    if (_protectedNode) _protectedNode->cleanup();
-}
-
-void ZXLayer::updateDisplayedOpacity(uint8_t parentOpacity) {
-    engine::Layer::updateDisplayedOpacity(parentOpacity);
-    if (_protectedNode) _protectedNode->updateDisplayedOpacity(_displayedOpacity);
-}
-
-void ZXLayer::updateDisplayedColor(const engine::Color3B& parentColor) {
-    engine::Layer::updateDisplayedColor(parentColor);
-    if (_protectedNode) _protectedNode->updateDisplayedColor(_displayedColor);
-}
-
-void ZXLayer::setCascadeOpacityEnabled(bool enabled) {
-    engine::Layer::setCascadeOpacityEnabled(enabled);
-    if (!enabled && _protectedNode) _protectedNode->updateDisplayedOpacity(255);
-}
-
-void ZXLayer::setCascadeColorEnabled(bool enabled) {
-    engine::Layer::setCascadeColorEnabled(enabled);
-    if (!enabled && _protectedNode) _protectedNode->updateDisplayedColor(engine::Color3B::WHITE);
-}
-
-void ZXLayer::setCameraMask(unsigned short mask, bool applyChildren) {
-    engine::Layer::setCameraMask(mask, applyChildren);
-    if (_protectedNode) _protectedNode->setCameraMask(mask, applyChildren);
+    ProtectedNodeHost::onExit();
 }
 
 // ---- drawing
 
 void ZXLayer::visit(engine::Renderer* renderer, const engine::Mat4& parentTransform, uint32_t parentFlags) {
     if (!_clipEnabled || !renderer) {
-        visitContent(renderer, parentTransform, parentFlags);
+        ProtectedNodeHost::visit(renderer, parentTransform, parentFlags);
         return;
     }
     // The commands hold the layer, so it outlives the frame that draws it.
     engine::RefPtr<ZXLayer> self(this);
     renderer->addCommand(engine::CustomCommand{_globalZOrder, [self] { self->onBeforeVisitScissor(); }});
-    visitContent(renderer, parentTransform, parentFlags);
+    ProtectedNodeHost::visit(renderer, parentTransform, parentFlags);
     renderer->addCommand(engine::CustomCommand{_globalZOrder, [self] { self->onAfterVisitScissor(); }});
 }
 
@@ -272,25 +212,4 @@ void ZXLayer::onAfterVisitScissor() {
     } else {
         glDisable(GL_SCISSOR_TEST);
     }
-}
-
-void ZXLayer::visitContent(engine::Renderer* renderer, const engine::Mat4& parentTransform,
-                           uint32_t parentFlags) {
-    if (!_protectedNode) {
-        engine::Layer::visit(renderer, parentTransform, parentFlags);
-        return;
-    }
-    if (!_visible || !isVisitableByVisitingCamera()) return;
-    uint32_t flags = processParentFlags(parentTransform, parentFlags);
-    engine::Director* director = engine::Director::getInstance();
-    director->pushMatrix(engine::MatrixStackType::MODELVIEW);
-    director->loadMatrix(engine::MatrixStackType::MODELVIEW, _modelViewTransform);
-    std::size_t i = 0;
-    for (; i < _children.size() && _children[i]->getLocalZOrder() < 0; ++i)
-        _children[i]->visit(renderer, _modelViewTransform, flags);
-    draw(renderer, _modelViewTransform, flags);
-    _protectedNode->visit(renderer, _modelViewTransform, flags);
-    for (; i < _children.size(); ++i)
-        _children[i]->visit(renderer, _modelViewTransform, flags);
-    director->popMatrix(engine::MatrixStackType::MODELVIEW);
 }

@@ -10,9 +10,10 @@
 // none. A new layer cascades opacity and colour.
 
 #include "engine/scene/layer.h"
+#include "toolkit/nodes/protected_node_host.h"
 #include "toolkit/nodes/zx_base.h"
 
-class ZXLayer : public engine::Layer, public ZXBase {
+class ZXLayer : public ProtectedNodeHost<engine::Layer>, public ZXBase {
   public:
     static ZXLayer* create();
     ~ZXLayer() override;
@@ -24,11 +25,6 @@ class ZXLayer : public engine::Layer, public ZXBase {
     void setClipEnabled(bool on) { _clipEnabled = on; }
     bool isClipAreaEnabled() const { return _clipEnabled; }
     const engine::Rect& getClipArea() const { return _clipRect; }
-
-    // ---- the protected node: created on first use (entered at once when the layer is
-    // running), retained, never a child
-    bool hasProtectedNode() const { return _protectedNode != nullptr; }
-    engine::Node* getProtectedNode();
 
     // ---- rectangles
     // A subclass may widen the starting bounds of getContentRectInWorld.
@@ -54,17 +50,9 @@ class ZXLayer : public engine::Layer, public ZXBase {
     // ---- engine node
     void onEnter() override;
     void onExit() override;
-    void onEnterTransitionDidFinish() override;
-    void onExitTransitionDidStart() override;
-    void cleanup() override;
     void visit(engine::Renderer* renderer, const engine::Mat4& parentTransform,
                uint32_t parentFlags) override;
     void update(float dt) override { engine::Layer::update(dt); }
-    void updateDisplayedOpacity(uint8_t parentOpacity) override;
-    void updateDisplayedColor(const engine::Color3B& parentColor) override;
-    void setCascadeOpacityEnabled(bool enabled) override;
-    void setCascadeColorEnabled(bool enabled) override;
-    void setCameraMask(unsigned short mask, bool applyChildren = true) override;
 
   protected:
     ZXLayer();
@@ -74,8 +62,6 @@ class ZXLayer : public engine::Layer, public ZXBase {
     // The queued steps around a clipped layer's drawing, run by the renderer.
     void onBeforeVisitScissor();
     void onAfterVisitScissor();
-    // The layer's own visit, with the protected node between its negative-z children and the rest.
-    void visitContent(engine::Renderer* renderer, const engine::Mat4& parentTransform, uint32_t parentFlags);
 
     bool _clipEnabled = false;
     engine::Rect _clipRect;
@@ -85,5 +71,4 @@ class ZXLayer : public engine::Layer, public ZXBase {
     engine::Rect _screenScissorBox;
     bool _outerScissorOn = false;
     engine::Rect _outerScissorBox;
-    engine::RefPtr<engine::Node> _protectedNode;
 };

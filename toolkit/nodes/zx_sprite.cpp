@@ -4,20 +4,9 @@
 #include "engine/render/image.h"
 #include "engine/render/sprite_frame_cache.h"
 #include "engine/render/texture_cache.h"
-#include "engine/scene/director.h"
 #include "toolkit/bridge/zx_utils.h"
 
 namespace {
-
-template <class Init>
-ZXSprite* finish(ZXSprite* sprite, Init init) {
-    if (!init(sprite)) {
-        sprite->release();
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
-}
 
 // What a new picture must not change: anchor point, colour, opacity and the flips.
 struct KeptLook {
@@ -62,16 +51,18 @@ ZXSprite::~ZXSprite() = default;
 // ---- creation
 
 ZXSprite* ZXSprite::create() {
-    return finish(new ZXSprite(), [](ZXSprite* s) { return s->init(); });
+    return engine::createInitialised(new ZXSprite(), [](ZXSprite* s) { return s->init(); });
 }
 
 ZXSprite* ZXSprite::create(const std::string& file, bool premultiply) {
-    return finish(new ZXSprite(), [&](ZXSprite* s) { return s->initWithFile(file, premultiply); });
+    return engine::createInitialised(new ZXSprite(),
+                                     [&](ZXSprite* s) { return s->initWithFile(file, premultiply); });
 }
 
 ZXSprite* ZXSprite::createWithSpriteFrame(engine::SpriteFrame* frame) {
     if (!frame) return nullptr;
-    return finish(new ZXSprite(), [&](ZXSprite* s) { return s->initWithSpriteFrame(frame); });
+    return engine::createInitialised(new ZXSprite(),
+                                     [&](ZXSprite* s) { return s->initWithSpriteFrame(frame); });
 }
 
 ZXSprite* ZXSprite::createWithSpriteFrameName(const std::string& name) {
@@ -88,7 +79,8 @@ ZXSprite* ZXSprite::createWithSpriteFrame() {
 }
 
 ZXSprite* ZXSprite::createWithTexture(engine::Texture2D* texture, const std::string& name) {
-    ZXSprite* sprite = finish(new ZXSprite(), [&](ZXSprite* s) { return s->initWithTexture(texture); });
+    ZXSprite* sprite =
+        engine::createInitialised(new ZXSprite(), [&](ZXSprite* s) { return s->initWithTexture(texture); });
     if (sprite && !name.empty()) sprite->_spriteFileName = name;
     return sprite;
 }
@@ -262,94 +254,14 @@ void ZXSprite::copySpriteInto(ZXSprite* copy, bool copyTouch, bool cloneOtherChi
     cloneSubNodes(this, copy, copyTouch, cloneOtherChildren);
 }
 
-// ---- protected node
-
-engine::Node* ZXSprite::getProtectedNode() {
-    if (!_protectedNode) {
-        _protectedNode = engine::Node::create();
-        _protectedNode->setCascadeColorEnabled(true);
-        _protectedNode->setCascadeOpacityEnabled(true);
-        _protectedNode->setCameraMask(getCameraMask());
-        if (isRunning()) {
-            _protectedNode->onEnter();
-            _protectedNode->onEnterTransitionDidFinish();
-        }
-        _protectedNode->updateDisplayedOpacity(getDisplayedOpacity());
-        _protectedNode->updateDisplayedColor(getDisplayedColor());
-    }
-    return _protectedNode.get();
-}
-
-void ZXSprite::visit(engine::Renderer* renderer, const engine::Mat4& parentTransform, uint32_t parentFlags) {
-    if (!_protectedNode) {
-        engine::Sprite::visit(renderer, parentTransform, parentFlags);
-        return;
-    }
-    if (!_visible || !isVisitableByVisitingCamera()) return;
-    uint32_t flags = processParentFlags(parentTransform, parentFlags);
-    engine::Director* director = engine::Director::getInstance();
-    director->pushMatrix(engine::MatrixStackType::MODELVIEW);
-    director->loadMatrix(engine::MatrixStackType::MODELVIEW, _modelViewTransform);
-    std::size_t i = 0;
-    for (; i < _children.size() && _children[i]->getLocalZOrder() < 0; ++i)
-        _children[i]->visit(renderer, _modelViewTransform, flags);
-    draw(renderer, _modelViewTransform, flags);
-    _protectedNode->visit(renderer, _modelViewTransform, flags);
-    for (; i < _children.size(); ++i)
-        _children[i]->visit(renderer, _modelViewTransform, flags);
-    director->popMatrix(engine::MatrixStackType::MODELVIEW);
-}
-
-// ---- lifecycle, forwarded to the protected node after the engine's own handling
+// ---- lifecycle
 
 void ZXSprite::onEnter() {
     doOnEnter();
-    engine::Sprite::onEnter();
-    if (_protectedNode) _protectedNode->onEnter();
+    ProtectedNodeHost::onEnter();
 }
 
 void ZXSprite::onExit() {
     doOnExit();
-    engine::Sprite::onExit();
-    if (_protectedNode) _protectedNode->onExit();
-}
-
-void ZXSprite::onEnterTransitionDidFinish() {
-    engine::Sprite::onEnterTransitionDidFinish();
-    if (_protectedNode) _protectedNode->onEnterTransitionDidFinish();
-}
-
-void ZXSprite::onExitTransitionDidStart() {
-    engine::Sprite::onExitTransitionDidStart();
-    if (_protectedNode) _protectedNode->onExitTransitionDidStart();
-}
-
-void ZXSprite::cleanup() {
-    engine::Sprite::cleanup();
-    if (_protectedNode) _protectedNode->cleanup();
-}
-
-void ZXSprite::updateDisplayedOpacity(uint8_t parentOpacity) {
-    engine::Sprite::updateDisplayedOpacity(parentOpacity);
-    if (_protectedNode) _protectedNode->updateDisplayedOpacity(_displayedOpacity);
-}
-
-void ZXSprite::updateDisplayedColor(const engine::Color3B& parentColor) {
-    engine::Sprite::updateDisplayedColor(parentColor);
-    if (_protectedNode) _protectedNode->updateDisplayedColor(_displayedColor);
-}
-
-void ZXSprite::setCascadeOpacityEnabled(bool enabled) {
-    engine::Sprite::setCascadeOpacityEnabled(enabled);
-    if (!enabled && _protectedNode) _protectedNode->updateDisplayedOpacity(255);
-}
-
-void ZXSprite::setCascadeColorEnabled(bool enabled) {
-    engine::Sprite::setCascadeColorEnabled(enabled);
-    if (!enabled && _protectedNode) _protectedNode->updateDisplayedColor(engine::Color3B::WHITE);
-}
-
-void ZXSprite::setCameraMask(unsigned short mask, bool applyChildren) {
-    engine::Sprite::setCameraMask(mask, applyChildren);
-    if (_protectedNode) _protectedNode->setCameraMask(mask, applyChildren);
+    ProtectedNodeHost::onExit();
 }

@@ -13,9 +13,10 @@
 #include <string>
 
 #include "engine/render/sprite.h"
+#include "toolkit/nodes/protected_node_host.h"
 #include "toolkit/nodes/zx_base.h"
 
-class ZXSprite : public engine::Sprite, public ZXBase {
+class ZXSprite : public ProtectedNodeHost<engine::Sprite>, public ZXBase {
   public:
     // The placeholder a lazy or unloaded sprite shows.
     static constexpr const char* kPlaceholderFile = "base/none.png";
@@ -78,25 +79,10 @@ class ZXSprite : public engine::Sprite, public ZXBase {
     void setEnabled(bool enabled, bool recursive = false) override;
     ZXBase* clone(bool copyTouch, bool cloneOtherChildren) override;
 
-    // ---- the protected node: created on first use (entered at once when the sprite is
-    // running), retained, never a child
-    bool hasProtectedNode() const { return _protectedNode != nullptr; }
-    engine::Node* getProtectedNode();
-
     // ---- engine node
-    void visit(engine::Renderer* renderer, const engine::Mat4& parentTransform,
-               uint32_t parentFlags) override;
     void onEnter() override;
     void onExit() override;
-    void onEnterTransitionDidFinish() override;
-    void onExitTransitionDidStart() override;
-    void cleanup() override;
     void update(float dt) override { engine::Sprite::update(dt); }
-    void updateDisplayedOpacity(uint8_t parentOpacity) override;
-    void updateDisplayedColor(const engine::Color3B& parentColor) override;
-    void setCascadeOpacityEnabled(bool enabled) override;
-    void setCascadeColorEnabled(bool enabled) override;
-    void setCameraMask(unsigned short mask, bool applyChildren = true) override;
 
   protected:
     ZXSprite();
@@ -107,5 +93,4 @@ class ZXSprite : public engine::Sprite, public ZXBase {
     std::string _spriteFileName;
     bool _spriteLoaded = true;
     bool _fromSpriteFrame = false;
-    engine::RefPtr<engine::Node> _protectedNode;
 };

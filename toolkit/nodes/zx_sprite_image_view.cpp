@@ -7,16 +7,6 @@ namespace {
 
 const char* const kLogTag = "ZXUtils";
 
-template <class Init>
-ZXSpriteImageView* finish(ZXSpriteImageView* view, Init init) {
-    if (!init(view)) {
-        view->release();
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
-}
-
 // A new picture keeps the view's slicing and grey mode.
 engine::RefPtr<engine::NineSliceSprite> newScale9Sprite(bool scale9Enabled, bool grey) {
     engine::RefPtr<engine::NineSliceSprite> sprite(engine::NineSliceSprite::create());
@@ -31,12 +21,12 @@ engine::RefPtr<engine::NineSliceSprite> newScale9Sprite(bool scale9Enabled, bool
 }  // namespace
 
 ZXSpriteImageView* ZXSpriteImageView::create() {
-    return finish(new ZXSpriteImageView(), [](ZXSpriteImageView* v) { return v->init(); });
+    return engine::createInitialised(new ZXSpriteImageView(), [](ZXSpriteImageView* v) { return v->init(); });
 }
 
 ZXSpriteImageView* ZXSpriteImageView::create(const std::string& file, bool premultiply) {
-    return finish(new ZXSpriteImageView(),
-                  [&](ZXSpriteImageView* v) { return v->initWithFile(file, premultiply); });
+    return engine::createInitialised(
+        new ZXSpriteImageView(), [&](ZXSpriteImageView* v) { return v->initWithFile(file, premultiply); });
 }
 
 bool ZXSpriteImageView::init() {
@@ -68,19 +58,17 @@ bool ZXSpriteImageView::initScale9File(const std::string& file, const engine::Re
 }
 
 bool ZXSpriteImageView::initWithFile(const std::string& file, bool premultiply) {
-    if (!init()) return false;
-    if (initScale9File(file, nullptr, premultiply)) {
-        loadTextureAfter(file);
-    } else {
-        _spriteFileName = file;
-        _spriteLoaded = false;
-    }
-    return true;
+    return initViewWithFile(file, nullptr, premultiply);
 }
 
 bool ZXSpriteImageView::initWithFile(const std::string& file, const engine::Rect& rect, bool premultiply) {
+    return initViewWithFile(file, &rect, premultiply);
+}
+
+bool ZXSpriteImageView::initViewWithFile(const std::string& file, const engine::Rect* rect,
+                                         bool premultiply) {
     if (!init()) return false;
-    if (initScale9File(file, &rect, premultiply)) {
+    if (initScale9File(file, rect, premultiply)) {
         loadTextureAfter(file);
     } else {
         _spriteFileName = file;

@@ -55,6 +55,8 @@ class ZXSpriteImageView : public ZXSprite {
     ZXSpriteImageView() = default;
     // Loads the nine-slice sprite from the file; false (with a log line) when it cannot.
     bool initScale9File(const std::string& file, const engine::Rect* rect, bool premultiply);
+    // Both initWithFile: a file that cannot load still gives a view, unloaded.
+    bool initViewWithFile(const std::string& file, const engine::Rect* rect, bool premultiply);
     // Copies what every view clone shares.
     void copyViewInto(ZXSpriteImageView* copy, bool copyTouch, bool cloneOtherChildren);
 

@@ -6,6 +6,7 @@
 
 #include "engine/events/event_dispatcher.h"
 #include "engine/events/event_listener_touch.h"
+#include "engine/render/render_test_util.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "engine/testing/harness.h"
@@ -14,16 +15,9 @@
 namespace engine {
 namespace {
 
-testing::Harness::Options frame() {
-    testing::Harness::Options options;
-    options.frameSize = Size(400, 400);
-    options.designSize = Size(400, 400);
-    return options;
-}
-
 class MenuTest : public ::testing::Test {
   protected:
-    MenuTest() : _harness(frame()) {}
+    MenuTest() : _harness(test::pixelFrame(400, 400)) {}
     void SetUp() override {
         _scene = _harness.runEmptyScene();
         MenuItemFont::setFontSize(28);

@@ -6,27 +6,19 @@
 #include "engine/render/image.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/scene.h"
+#include "engine/testing/gl_test_support.h"
 #include "engine/testing/harness.h"
 #include "engine/testing/log_capture.h"
 
 namespace engine {
 namespace {
 
-RefPtr<Texture2D> solid(Color4B color) {
-    std::vector<uint8_t> bytes;
-    for (int i = 0; i < 16; ++i)
-        bytes.insert(bytes.end(), {color.r, color.g, color.b, color.a});
-    RefPtr<Image> image = Image::make();
-    image->initWithRawData(bytes.data(), 4, 4, true);
-    return RefPtr<Texture2D>(Texture2D::createWithImage(image.get()));
-}
-
 class AnimateTest : public ::testing::Test {
   protected:
     void SetUp() override {
         _scene = _harness.runEmptyScene();
         for (Color4B c : {Color4B::RED, Color4B::GREEN, Color4B::BLUE, Color4B::WHITE})
-            _textures.push_back(solid(c));
+            _textures.push_back(testing::solidTexture(4, 4, c));
         _sprite = Sprite::createWithTexture(_textures[3].get());  // white: the original picture
         _scene->addChild(_sprite);
     }

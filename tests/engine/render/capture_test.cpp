@@ -16,12 +16,12 @@ using testing::pixelAt;
 
 const Color4B kRed(255, 0, 0, 255), kGreen(0, 255, 0, 255), kClear(0, 0, 0, 0), kBlack(0, 0, 0, 255);
 
-class Capture : public ::testing::Test {
+class Capture : public test::PixelSceneTest {
   protected:
-    Capture() : _harness(test::pixelFrame(32, 32)) {}
+    Capture() : PixelSceneTest(32, 32) {}
     void SetUp() override {
-        _scene = _harness.runEmptyScene();
-        _red = test::solidTexture(4, 4, kRed);
+        PixelSceneTest::SetUp();
+        _red = testing::solidTexture(4, 4, kRed);
     }
     Sprite* redAt(float x, float y) {
         Sprite* sprite = Sprite::createWithTexture(_red.get());
@@ -29,8 +29,6 @@ class Capture : public ::testing::Test {
         sprite->setPosition(x, y);
         return sprite;
     }
-    testing::Harness _harness;
-    Scene* _scene = nullptr;
     RefPtr<Texture2D> _red;
 };
 

@@ -18,14 +18,14 @@ using testing::pixelAt;
 
 const Color4B kWhite(255, 255, 255, 255), kBlack(0, 0, 0, 255);
 
-class ClippingTest : public ::testing::Test {
+class ClippingTest : public test::PixelSceneTest {
   protected:
-    ClippingTest() : _harness(test::pixelFrame(32, 32)) {}
+    ClippingTest() : PixelSceneTest(32, 32) {}
     void SetUp() override {
-        _scene = _harness.runEmptyScene();
+        PixelSceneTest::SetUp();
         // Left half alpha 0.4, right half alpha 0.8 (premultiplied white).
         _stencilTexture = Texture2D::createWithImage(
-            test::imageOf(2, 1, {{102, 102, 102, 102}, {204, 204, 204, 204}}, true).get());
+            testing::imageOf(2, 1, {{102, 102, 102, 102}, {204, 204, 204, 204}}, true).get());
         _stencilTexture->setAliasTexParameters();
     }
 
@@ -47,13 +47,6 @@ class ClippingTest : public ::testing::Test {
         return clip;
     }
 
-    RefPtr<Image> frame() {
-        _harness.step();
-        return _harness.readScreen();
-    }
-
-    testing::Harness _harness;
-    Scene* _scene = nullptr;
     RefPtr<Texture2D> _stencilTexture;
 };
 

@@ -123,7 +123,7 @@ TEST_F(Program, GrayscaleWeighsTheChannelsAndKeepsAlpha) {
     GLProgramState* gray =
         GLProgramState::getOrCreateWithGLProgram(standard(GLProgram::SHADER_NAME_GRAYSCALE));
     for (const Case& c : cases) {
-        RefPtr<Texture2D> texture = test::solidTexture(2, 2, c.texel);
+        RefPtr<Texture2D> texture = testing::solidTexture(2, 2, c.texel);
         RefPtr<Image> screen = drawFullScreen(texture.get(), gray);
         EXPECT_TRUE(testing::pixelNear(*screen, 4, 4, c.expected))
             << int(c.texel.r) << "," << int(c.texel.g) << "," << int(c.texel.b);
@@ -133,7 +133,7 @@ TEST_F(Program, GrayscaleWeighsTheChannelsAndKeepsAlpha) {
 TEST_F(Program, AlphaTestDiscardsFragmentsAtOrBelowTheThreshold) {
     // Left column alpha 0.4, right column alpha 0.6 (premultiplied white).
     RefPtr<Texture2D> texture(Texture2D::createWithImage(
-        test::imageOf(2, 1, {{102, 102, 102, 102}, {153, 153, 153, 153}}, true).get()));
+        testing::imageOf(2, 1, {{102, 102, 102, 102}, {153, 153, 153, 153}}, true).get()));
     texture->setAliasTexParameters();
     GLProgramState* state =
         GLProgramState::create(standard(GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST_NO_MVP));
@@ -157,8 +157,8 @@ void main() {
     GLProgram* program = GLProgram::createWithByteArrays(shaders::positionTextureColorNoMvpVert, fragment);
     ASSERT_NE(program, nullptr);
     GLProgramState* state = GLProgramState::create(program);
-    RefPtr<Texture2D> red = test::solidTexture(2, 2, Color4B::RED);
-    RefPtr<Texture2D> green = test::solidTexture(2, 2, Color4B::GREEN);
+    RefPtr<Texture2D> red = testing::solidTexture(2, 2, Color4B::RED);
+    RefPtr<Texture2D> green = testing::solidTexture(2, 2, Color4B::GREEN);
     EXPECT_TRUE(state->setUniformTexture("u_mask", green.get()));
     EXPECT_TRUE(state->setUniformVec4("u_tint", Vec4(0, 0, 1, 0)));
     EXPECT_FALSE(state->setUniformFloat("u_notDeclared", 1.0f));

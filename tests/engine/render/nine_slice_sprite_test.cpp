@@ -12,17 +12,17 @@ using test::worldPixel;
 
 const Color4B kRed(255, 0, 0, 255), kWhite(255, 255, 255, 255), kBlack(0, 0, 0, 255);
 
-class NineSlice : public ::testing::Test {
+class NineSlice : public test::PixelSceneTest {
   protected:
-    NineSlice() : _harness(test::pixelFrame(48, 32)) {}
+    NineSlice() : PixelSceneTest(48, 32) {}
     void SetUp() override {
-        _scene = _harness.runEmptyScene();
+        PixelSceneTest::SetUp();
         // 12 x 12: a red border 4 texels wide around a white centre.
         std::vector<Color4B> pixels;
         for (int y = 0; y < 12; ++y)
             for (int x = 0; x < 12; ++x)
                 pixels.push_back(x < 4 || x >= 8 || y < 4 || y >= 8 ? kRed : kWhite);
-        _texture = Texture2D::createWithImage(test::imageOf(12, 12, pixels, true).get());
+        _texture = Texture2D::createWithImage(testing::imageOf(12, 12, pixels, true).get());
         _texture->setAliasTexParameters();
     }
 
@@ -35,13 +35,6 @@ class NineSlice : public ::testing::Test {
         return sprite;
     }
 
-    RefPtr<Image> frame() {
-        _harness.step();
-        return _harness.readScreen();
-    }
-
-    testing::Harness _harness;
-    Scene* _scene = nullptr;
     RefPtr<Texture2D> _texture;
 };
 
@@ -107,7 +100,7 @@ TEST_F(NineSlice, GrayStateAndOpacity) {
 
 TEST_F(NineSlice, RotatedFramesAreSampledUpright) {
     // An 8 x 4 picture stored turned clockwise in a 4 x 8 texture.
-    RefPtr<Texture2D> rotated = test::solidTexture(4, 8, kRed);
+    RefPtr<Texture2D> rotated = testing::solidTexture(4, 8, kRed);
     NineSliceSprite* sprite = NineSliceSprite::create();
     sprite->initWithTexture(rotated.get(), Rect(0, 0, 8, 4), true, Rect());
     sprite->setScale9Enabled(false);

@@ -21,16 +21,9 @@ using test::worldPixel;
 
 const Color4B kRed(255, 0, 0, 255), kGreen(0, 255, 0, 255), kBlue(0, 0, 255, 255), kBlack(0, 0, 0, 255);
 
-class NodeKinds : public ::testing::Test {
+class NodeKinds : public test::PixelSceneTest {
   protected:
-    NodeKinds() : _harness(test::pixelFrame(32, 32)) {}
-    void SetUp() override { _scene = _harness.runEmptyScene(); }
-    RefPtr<Image> frame() {
-        _harness.step();
-        return _harness.readScreen();
-    }
-    testing::Harness _harness;
-    Scene* _scene = nullptr;
+    NodeKinds() : PixelSceneTest(32, 32) {}
 };
 
 TEST_F(NodeKinds, ColourLayersBlendWithStraightAlpha) {
@@ -49,8 +42,8 @@ TEST_F(NodeKinds, GradientRunsFromTheStartColourAtTheTopToTheEndAtTheBottom) {
 }
 
 TEST_F(NodeKinds, BatchNodeTakesSpritesOfItsTextureAndDrawsThemInOneCall) {
-    RefPtr<Texture2D> texture = test::solidTexture(4, 4, kGreen);
-    RefPtr<Texture2D> other = test::solidTexture(4, 4, kRed);
+    RefPtr<Texture2D> texture = testing::solidTexture(4, 4, kGreen);
+    RefPtr<Texture2D> other = testing::solidTexture(4, 4, kRed);
     SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(texture.get());
     EXPECT_EQ(batch->getCapacity(), 29);
     for (int i = 0; i < 5; ++i) {
@@ -70,7 +63,7 @@ TEST_F(NodeKinds, BatchNodeTakesSpritesOfItsTextureAndDrawsThemInOneCall) {
 
 TEST_F(NodeKinds, AnimateShowsEachFrameFromItsStartTimeAndCanRestore) {
     RefPtr<Texture2D> texture(
-        Texture2D::createWithImage(test::imageOf(3, 1, {kRed, kGreen, kBlue}, true).get()));
+        Texture2D::createWithImage(testing::imageOf(3, 1, {kRed, kGreen, kBlue}, true).get()));
     std::vector<SpriteFrame*> frames;
     RefVector<SpriteFrame> keep;
     for (int i = 0; i < 3; ++i) {

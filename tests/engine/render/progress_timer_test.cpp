@@ -15,20 +15,15 @@ using test::worldPixel;
 
 const Color4B kWhite(255, 255, 255, 255), kBlack(0, 0, 0, 255);
 
-class ProgressTimerTest : public ::testing::Test {
+class ProgressTimerTest : public test::PixelSceneTest {
   protected:
-    ProgressTimerTest() : _harness(test::pixelFrame(32, 32)) {}
+    ProgressTimerTest() : PixelSceneTest(32, 32) {}
     void SetUp() override {
-        _scene = _harness.runEmptyScene();
-        _texture = test::solidTexture(16, 16, kWhite);
+        PixelSceneTest::SetUp();
+        _texture = testing::solidTexture(16, 16, kWhite);
         _timer = ProgressTimer::create(Sprite::createWithTexture(_texture.get()));
         _timer->setPosition(16, 16);  // covers 8..24
         _scene->addChild(_timer);
-    }
-
-    RefPtr<Image> frame() {
-        _harness.step();
-        return _harness.readScreen();
     }
 
     // The bounds of the drawn vertices, in node space.
@@ -45,8 +40,6 @@ class ProgressTimerTest : public ::testing::Test {
         return Rect(minX, minY, maxX - minX, maxY - minY);
     }
 
-    testing::Harness _harness;
-    Scene* _scene = nullptr;
     RefPtr<Texture2D> _texture;
     ProgressTimer* _timer = nullptr;
 };
@@ -142,7 +135,7 @@ TEST_F(ProgressTimerTest, PercentageIsClampedAndChildrenDraw) {
     EXPECT_FLOAT_EQ(_timer->getPercentage(), 100);
     _timer->setPercentage(-3);
     EXPECT_FLOAT_EQ(_timer->getPercentage(), 0);
-    Sprite* marker = Sprite::createWithTexture(test::solidTexture(2, 2, kWhite).get());
+    Sprite* marker = Sprite::createWithTexture(testing::solidTexture(2, 2, kWhite).get());
     marker->setPosition(1, 1);
     _timer->addChild(marker);
     RefPtr<Image> screen = frame();

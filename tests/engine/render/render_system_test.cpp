@@ -22,7 +22,7 @@ TEST(RenderSystem, FillAndCropPutsDesignPointsOnFramePixels) {
     options.designSize = Size(10, 10);
     testing::Harness harness(options);
     Scene* scene = harness.runEmptyScene();
-    RefPtr<Texture2D> red = test::solidTexture(1, 1, kRed);
+    RefPtr<Texture2D> red = testing::solidTexture(1, 1, kRed);
     for (Vec2 at : {Vec2(5, 5), Vec2(3, 1)}) {
         Sprite* sprite = Sprite::createWithTexture(red.get());
         sprite->setPosition(at);
@@ -44,7 +44,7 @@ TEST(RenderSystem, FillAndCropPutsDesignPointsOnFramePixels) {
 TEST(RenderSystem, EachFrameStartsOpaqueBlackWithFreshDrawCounts) {
     testing::Harness harness(test::pixelFrame(16, 16));
     Scene* scene = harness.runEmptyScene();
-    RefPtr<Texture2D> red = test::solidTexture(4, 4, kRed);
+    RefPtr<Texture2D> red = testing::solidTexture(4, 4, kRed);
     Sprite* sprite = Sprite::createWithTexture(red.get());
     sprite->setPosition(8, 8);
     scene->addChild(sprite);
@@ -72,8 +72,8 @@ TEST(RenderSystem, PurgingCachedDataDropsTexturesOnlyTheCacheHolds) {
     testing::Harness harness(test::pixelFrame(16, 16));
     harness.runEmptyScene();
     TextureCache& cache = TextureCache::getInstance();
-    RefPtr<Texture2D> held(cache.addImage(test::solidImage(2, 2, kRed).get(), "held"));
-    cache.addImage(test::solidImage(2, 2, kRed).get(), "loose");
+    RefPtr<Texture2D> held(cache.addImage(testing::solidImage(2, 2, kRed).get(), "held"));
+    cache.addImage(testing::solidImage(2, 2, kRed).get(), "loose");
     ReleasePool::instance().drain();
     EXPECT_EQ(harness.director()->getTextureCache(), &cache);
     harness.director()->purgeCachedData();
@@ -100,7 +100,7 @@ namespace {
 TEST(RenderSystem, AFrameAfterDrawingClearsAgainButEmptyFramesNeedNoClear) {
     testing::Harness harness(test::pixelFrame(16, 16));
     Scene* scene = harness.runEmptyScene();
-    RefPtr<Texture2D> red = test::solidTexture(4, 4, kRed);
+    RefPtr<Texture2D> red = testing::solidTexture(4, 4, kRed);
     Sprite* sprite = Sprite::createWithTexture(red.get());
     sprite->setPosition(8, 8);
     scene->addChild(sprite);

@@ -29,26 +29,6 @@ inline Quad quadAt(float x, float y, float w, float h, Color4B color = Color4B::
     return q;
 }
 
-inline RefPtr<Image> imageOf(int width, int height, const std::vector<Color4B>& pixels, bool premultiplied) {
-    std::vector<uint8_t> bytes;
-    for (const Color4B& c : pixels)
-        bytes.insert(bytes.end(), {c.r, c.g, c.b, c.a});
-    RefPtr<Image> image = Image::make();
-    image->initWithRawData(bytes.data(), width, height, premultiplied);
-    return image;
-}
-
-inline RefPtr<Image> solidImage(int width, int height, Color4B color, bool premultiplied = true) {
-    return imageOf(width, height, std::vector<Color4B>(static_cast<size_t>(width) * height, color),
-                   premultiplied);
-}
-
-// A texture that only the returned pointer holds.
-inline RefPtr<Texture2D> solidTexture(int width, int height, Color4B color, bool premultiplied = true) {
-    RefPtr<Image> image = solidImage(width, height, color, premultiplied);
-    return RefPtr<Texture2D>(Texture2D::createWithImage(image.get()));
-}
-
 // The screen pixel over world point (x, y) of a pixel frame (y up), for a screen read
 // top row first: the pixel whose square starts at (x, y).
 inline Color4B worldPixel(const Image& screen, int x, int y) {
@@ -69,5 +49,20 @@ inline testing::Harness::Options pixelFrame(float width, float height) {
     options.designSize = Size(width, height);
     return options;
 }
+
+// A running empty scene on a width x height pixel frame.
+class PixelSceneTest : public ::testing::Test {
+  protected:
+    PixelSceneTest(float width, float height) : _harness(pixelFrame(width, height)) {}
+    void SetUp() override { _scene = _harness.runEmptyScene(); }
+    // Draws one frame and reads the screen back.
+    RefPtr<Image> frame() {
+        _harness.step();
+        return _harness.readScreen();
+    }
+
+    testing::Harness _harness;
+    Scene* _scene = nullptr;
+};
 
 }  // namespace engine::test

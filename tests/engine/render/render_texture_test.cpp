@@ -18,16 +18,15 @@ using testing::pixelAt;
 
 const Color4B kRed(255, 0, 0, 255), kGreen(0, 255, 0, 255), kBlue(0, 0, 255, 255), kClear(0, 0, 0, 0);
 
-class RenderTextureTest : public ::testing::Test {
+class RenderTextureTest : public test::PixelSceneTest {
   protected:
-    RenderTextureTest() : _harness(test::pixelFrame(32, 32)) {}
-    void SetUp() override { _scene = _harness.runEmptyScene(); }
+    RenderTextureTest() : PixelSceneTest(32, 32) {}
 
     Renderer* renderer() { return RenderSystem::getRenderer(); }
 
     // A solid sprite of w x h at (x, y), anchored at its bottom-left, in no scene.
     Sprite* solid(Color4B color, float x, float y, float w, float h) {
-        _textures.push_back(test::solidTexture(static_cast<int>(w), static_cast<int>(h), color));
+        _textures.push_back(testing::solidTexture(static_cast<int>(w), static_cast<int>(h), color));
         Sprite* sprite = Sprite::createWithTexture(_textures.back().get());
         sprite->setAnchorPoint(Vec2(0, 0));
         sprite->setPosition(x, y);
@@ -45,8 +44,6 @@ class RenderTextureTest : public ::testing::Test {
         return {v[0], v[1], v[2], v[3]};
     }
 
-    testing::Harness _harness;
-    Scene* _scene = nullptr;
     std::vector<RefPtr<Texture2D>> _textures;
 };
 
@@ -153,17 +150,17 @@ TEST_F(RenderTextureTest, ReadsIntoAnImageOfItsSizeOnly) {
     RefPtr<RenderTexture> target(RenderTexture::create(4, 2));
     target->clear(1, 0, 0, 1);
     renderer()->flush();
-    RefPtr<Image> image = test::solidImage(4, 2, kClear);
+    RefPtr<Image> image = testing::solidImage(4, 2, kClear);
     ASSERT_TRUE(target->readImage(image.get()));
     EXPECT_EQ(pixelAt(*image, 3, 1), kRed);
-    RefPtr<Image> wrong = test::solidImage(2, 4, kClear);
+    RefPtr<Image> wrong = testing::solidImage(2, 4, kClear);
     EXPECT_FALSE(target->readImage(wrong.get()));
     EXPECT_TRUE(_harness.logContains("readImage needs an RGBA image of 4 x 2"));
 }
 
 TEST_F(RenderTextureTest, ReplacedPicturesStayDrawable) {
     RefPtr<RenderTexture> target(RenderTexture::create(4, 4));
-    ASSERT_TRUE(target->replaceWithImage(test::solidImage(4, 4, kBlue).get()));
+    ASSERT_TRUE(target->replaceWithImage(testing::solidImage(4, 4, kBlue).get()));
     EXPECT_EQ(pixelAt(*target->newImage(), 0, 0), kBlue);
     // The new framebuffer holds the new texture: drawing still lands.
     target->begin();
@@ -173,7 +170,7 @@ TEST_F(RenderTextureTest, ReplacedPicturesStayDrawable) {
     RefPtr<Image> picture = target->newImage();
     EXPECT_EQ(pixelAt(*picture, 0, 0), kRed);
     EXPECT_EQ(pixelAt(*picture, 3, 0), kBlue);
-    EXPECT_FALSE(target->replaceWithImage(test::solidImage(2, 2, kBlue).get()));
+    EXPECT_FALSE(target->replaceWithImage(testing::solidImage(2, 2, kBlue).get()));
 }
 
 TEST_F(RenderTextureTest, SavesUprightPngAndJpegFiles) {

@@ -78,8 +78,8 @@ TEST_F(RendererTest, OrdersByGlobalZInThreeBucketsKeepingSubmissionOrderForEqual
 }
 
 TEST_F(RendererTest, BatchesMergeOnlyNeighboursThatDrawAlike) {
-    RefPtr<Texture2D> a = test::solidTexture(2, 2, Color4B::RED);
-    RefPtr<Texture2D> b = test::solidTexture(2, 2, Color4B::GREEN);
+    RefPtr<Texture2D> a = testing::solidTexture(2, 2, Color4B::RED);
+    RefPtr<Texture2D> b = testing::solidTexture(2, 2, Color4B::GREEN);
     GLProgram* alphaTest =
         GLProgramCache::getInstance().getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST_NO_MVP);
     GLProgramState* half1 = GLProgramState::create(alphaTest);
@@ -119,7 +119,7 @@ TEST_F(RendererTest, BatchesMergeOnlyNeighboursThatDrawAlike) {
 }
 
 TEST_F(RendererTest, CustomAndGroupCommandsEndABatchSoSubmissionOrderIsDrawn) {
-    RefPtr<Texture2D> a = test::solidTexture(2, 2, Color4B::RED);
+    RefPtr<Texture2D> a = testing::solidTexture(2, 2, Color4B::RED);
     _renderer.startRecording();
     _renderer.addCommand(quad(0, a.get()));
     _renderer.addCommand(note(0, "between"));
@@ -140,7 +140,7 @@ TEST_F(RendererTest, CustomAndGroupCommandsEndABatchSoSubmissionOrderIsDrawn) {
 }
 
 TEST_F(RendererTest, RecordsKindZTextureProgramBlendAndVertices) {
-    RefPtr<Texture2D> a = test::solidTexture(2, 2, Color4B::RED);
+    RefPtr<Texture2D> a = testing::solidTexture(2, 2, Color4B::RED);
     _renderer.startRecording();
     QuadCommand two =
         quad(3, a.get(), Color4B::WHITE, Rect(0, 0, 4, 4), nullptr, BlendFunc::ALPHA_NON_PREMULTIPLIED);
@@ -173,7 +173,7 @@ TEST_F(RendererTest, RecordsKindZTextureProgramBlendAndVertices) {
 }
 
 TEST_F(RendererTest, DrawsQuadsWhereTheirTransformPutsThemWithTheirBlend) {
-    RefPtr<Texture2D> white = test::solidTexture(2, 2, Color4B::WHITE);
+    RefPtr<Texture2D> white = testing::solidTexture(2, 2, Color4B::WHITE);
     // Opaque red at the origin, moved by its model-view to (8, 8).
     QuadCommand red = quad(0, white.get(), Color4B::RED, Rect(0, 0, 8, 8));
     red.modelView = Mat4::translation(8, 8);
@@ -237,7 +237,7 @@ TEST_F(RendererTest, CommandsAddedWhileExecutingRunInTheSameRender) {
 }
 
 TEST_F(RendererTest, OneCommandBeyondSixteenBitIndicesIsSplitAndFullyDrawn) {
-    RefPtr<Texture2D> white = test::solidTexture(2, 2, Color4B::WHITE);
+    RefPtr<Texture2D> white = testing::solidTexture(2, 2, Color4B::WHITE);
     // 20000 tiny quads along the bottom row, the last one green at x 31.
     std::vector<Quad> quads(20000, test::quadAt(0, 0, 1, 1, Color4B::RED));
     quads.back() = test::quadAt(31, 0, 1, 1, Color4B::GREEN);

@@ -30,7 +30,7 @@ RefPtr<Image> quadrants() {
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
             pixels.push_back(y < 4 ? (x < 4 ? kRed : kGreen) : (x < 4 ? kBlue : kWhite));
-    return test::imageOf(8, 8, pixels, true);
+    return testing::imageOf(8, 8, pixels, true);
 }
 
 class SpriteTest : public ::testing::Test {
@@ -106,7 +106,7 @@ TEST_F(SpriteTest, ColourAndOpacityTintTheVerticesOverPremultipliedBlending) {
 
 TEST_F(SpriteTest, StraightTexturesBlendWithStraightAlpha) {
     RefPtr<Texture2D> straight(
-        Texture2D::createWithImage(test::solidImage(4, 4, Color4B(255, 0, 0, 128), false).get()));
+        Texture2D::createWithImage(testing::solidImage(4, 4, Color4B(255, 0, 0, 128), false).get()));
     Sprite* sprite = Sprite::createWithTexture(straight.get());
     sprite->setPosition(10, 10);
     _scene->addChild(sprite);
@@ -171,7 +171,7 @@ TEST_F(SpriteTest, KeepsItsProgramWhenTheTextureChanges) {
     Sprite* sprite = addSprite(20, 30);
     GLProgram* gray = GLProgramCache::getInstance().getGLProgram(GLProgram::SHADER_NAME_GRAYSCALE);
     sprite->setGLProgram(gray);
-    RefPtr<Texture2D> red(Texture2D::createWithImage(test::solidImage(8, 8, kRed).get()));
+    RefPtr<Texture2D> red(Texture2D::createWithImage(testing::solidImage(8, 8, kRed).get()));
     sprite->setTexture(red.get());
     EXPECT_EQ(sprite->getGLProgram(), gray);
     RefPtr<Image> screen = frame();
@@ -206,7 +206,7 @@ TEST_F(SpriteTest, WithoutATextureItDrawsItsRectangleInItsColour) {
 }
 
 TEST_F(SpriteTest, SpritesSharingATextureDrawInOneCallAndOrderIsKeptAcrossZ) {
-    RefPtr<Texture2D> other(Texture2D::createWithImage(test::solidImage(4, 4, kGreen).get()));
+    RefPtr<Texture2D> other(Texture2D::createWithImage(testing::solidImage(4, 4, kGreen).get()));
     for (int i = 0; i < 3; ++i)
         addSprite(10.0f + i * 10, 10);
     Renderer* renderer = RenderSystem::getRenderer();
@@ -238,7 +238,7 @@ class SpriteSheet : public SpriteTest {
         for (int sy = 0; sy < 8; ++sy)
             for (int sx = 0; sx < 4; ++sx)
                 stored[sy * 4 + sx] = upright[(3 - sx) * 8 + sy];
-        return test::imageOf(4, 8, stored, true)->encodePng();
+        return testing::imageOf(4, 8, stored, true)->encodePng();
     }
 
     void writeSheet(const std::string& name, const std::string& frames, int format = 2,

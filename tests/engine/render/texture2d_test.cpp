@@ -28,7 +28,7 @@ class Texture : public ::testing::Test {
 };
 
 TEST_F(Texture, UploadsAnImageAndReadsItBackTopRowFirst) {
-    RefPtr<Image> image = test::imageOf(
+    RefPtr<Image> image = testing::imageOf(
         3, 2,
         {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}},
         true);
@@ -52,7 +52,7 @@ TEST_F(Texture, UploadsAnImageAndReadsItBackTopRowFirst) {
 TEST_F(Texture, RepeatAndMipmapsNeedPowerOfTwoSides) {
     Texture2D::TexParams repeat{GL_LINEAR, GL_LINEAR, GL_REPEAT, GL_REPEAT};
 
-    RefPtr<Texture2D> npot = test::solidTexture(3, 5, Color4B::RED);
+    RefPtr<Texture2D> npot = testing::solidTexture(3, 5, Color4B::RED);
     testing::LogCapture log;
     npot->setTexParameters(repeat);
     EXPECT_EQ(parameter(*npot, GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
@@ -60,7 +60,7 @@ TEST_F(Texture, RepeatAndMipmapsNeedPowerOfTwoSides) {
     EXPECT_TRUE(log.contains("repeat needs power-of-two sides"));
     EXPECT_FALSE(npot->generateMipmap());
 
-    RefPtr<Texture2D> pot = test::solidTexture(4, 8, Color4B::RED);
+    RefPtr<Texture2D> pot = testing::solidTexture(4, 8, Color4B::RED);
     pot->setTexParameters(repeat);
     EXPECT_EQ(parameter(*pot, GL_TEXTURE_WRAP_S), GL_REPEAT);
     EXPECT_TRUE(pot->generateMipmap());
@@ -71,16 +71,16 @@ TEST_F(Texture, RepeatAndMipmapsNeedPowerOfTwoSides) {
 }
 
 TEST_F(Texture, ReplacingFromAnImageMakesANewNameOfTheSameSizeOnly) {
-    RefPtr<Texture2D> texture = test::solidTexture(4, 4, Color4B::RED);
+    RefPtr<Texture2D> texture = testing::solidTexture(4, 4, Color4B::RED);
     texture->setAliasTexParameters();
     GLuint before = texture->getName();
 
     testing::LogCapture log;
-    EXPECT_FALSE(texture->replaceTextureFromImage(test::solidImage(4, 5, Color4B::BLUE).get()));
+    EXPECT_FALSE(texture->replaceTextureFromImage(testing::solidImage(4, 5, Color4B::BLUE).get()));
     EXPECT_TRUE(log.contains("replacement is 4 x 5, the texture 4 x 4"));
     EXPECT_EQ(texture->getName(), before);
 
-    ASSERT_TRUE(texture->replaceTextureFromImage(test::solidImage(4, 4, Color4B::BLUE).get()));
+    ASSERT_TRUE(texture->replaceTextureFromImage(testing::solidImage(4, 4, Color4B::BLUE).get()));
     EXPECT_NE(texture->getName(), 0u);
     EXPECT_EQ(parameter(*texture, GL_TEXTURE_MAG_FILTER), GL_LINEAR);
     EXPECT_EQ(parameter(*texture, GL_TEXTURE_WRAP_T), GL_CLAMP_TO_EDGE);
@@ -88,7 +88,7 @@ TEST_F(Texture, ReplacingFromAnImageMakesANewNameOfTheSameSizeOnly) {
 }
 
 TEST_F(Texture, SubImageUploadChangesOnlyItsRegion) {
-    RefPtr<Texture2D> texture = test::solidTexture(4, 4, Color4B::RED);
+    RefPtr<Texture2D> texture = testing::solidTexture(4, 4, Color4B::RED);
     std::vector<uint8_t> green(2 * 2 * 4);
     for (size_t i = 0; i < green.size(); i += 4)
         green[i + 1] = green[i + 3] = 255;
@@ -107,7 +107,7 @@ TEST_F(Texture, SubImageUploadChangesOnlyItsRegion) {
 TEST_F(Texture, KeepsTheFileAndPremultipliedFlagOfItsImage) {
     testing::TempFolder temp;
     std::string path = temp / "straight.png";
-    ASSERT_TRUE(test::solidImage(2, 2, Color4B(10, 20, 30, 128), false)->saveToFile(path));
+    ASSERT_TRUE(testing::solidImage(2, 2, Color4B(10, 20, 30, 128), false)->saveToFile(path));
     Image::setPremultiplyAlphaOff();
     RefPtr<Image> straight = Image::make();
     ASSERT_TRUE(straight->initWithImageFile(path));

@@ -30,7 +30,7 @@ class TextureCacheTest : public ::testing::Test {
 
     // Writes a solid PNG and returns its full path.
     std::string writePicture(const std::string& name, Color4B color, int size = 2) {
-        std::vector<uint8_t> png = test::solidImage(size, size, color, false)->encodePng();
+        std::vector<uint8_t> png = testing::solidImage(size, size, color, false)->encodePng();
         return _temp.write(name, std::string(png.begin(), png.end()));
     }
 
@@ -71,8 +71,8 @@ TEST_F(TextureCacheTest, MissingAndUndecodableFilesGiveNullWithALogLine) {
 }
 
 TEST_F(TextureCacheTest, ImagesAreKeptUnderTheirKeyAsGivenAndTheFirstStays) {
-    RefPtr<Image> red = test::solidImage(2, 2, Color4B::RED);
-    RefPtr<Image> blue = test::solidImage(2, 2, Color4B::BLUE);
+    RefPtr<Image> red = testing::solidImage(2, 2, Color4B::RED);
+    RefPtr<Image> blue = testing::solidImage(2, 2, Color4B::BLUE);
     Texture2D* texture = cache().addImage(red.get(), "_K_ZX_SC");
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(cache().addImage(blue.get(), "_K_ZX_SC"), texture);
@@ -268,7 +268,7 @@ TEST(TextureCacheFrames, TheFrameLoopFinishesOneLoadPerFrameAndThenStopsTheHandl
     testing::TempFolder temp;
     FileUtils::getInstance().setResourceRoot(temp / "content");
     for (const char* name : {"content/a.png", "content/b.png"}) {
-        std::vector<uint8_t> png = test::solidImage(2, 2, Color4B::RED, false)->encodePng();
+        std::vector<uint8_t> png = testing::solidImage(2, 2, Color4B::RED, false)->encodePng();
         temp.write(name, std::string(png.begin(), png.end()));
     }
     harness.runEmptyScene();
@@ -294,7 +294,7 @@ namespace {
 TEST(TextureCacheFrames, PendingLoadsFinishAfterARelaunchOfTheEngine) {
     testing::Harness harness(test::pixelFrame(16, 16));
     testing::TempFolder temp;
-    std::vector<uint8_t> png = test::solidImage(2, 2, Color4B::RED, false)->encodePng();
+    std::vector<uint8_t> png = testing::solidImage(2, 2, Color4B::RED, false)->encodePng();
     temp.write("content/a.png", std::string(png.begin(), png.end()));
     auto setRoot = [&] { FileUtils::getInstance().setResourceRoot(temp / "content"); };
     setRoot();

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/render/image.h"
+#include "engine/render/render_test_util.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture2d.h"
 #include "engine/render/texture_cache.h"
@@ -31,16 +32,9 @@ const Color4B kGreen(0, 160, 0, 255);
 const Color4B kRed(200, 0, 0, 255);
 const Color4B kBackground(0, 0, 0, 255);  // the harness clears the screen to opaque black
 
-testing::Harness::Options frame64() {
-    testing::Harness::Options options;
-    options.frameSize = Size(64, 64);
-    options.designSize = Size(64, 64);
-    return options;
-}
-
 class SkeletonNode : public ::testing::Test {
   protected:
-    SkeletonNode() : harness(frame64()) {}
+    SkeletonNode() : harness(test::pixelFrame(64, 64)) {}
     void SetUp() override { scene = harness.runEmptyScene(); }
 
     // The chain stood upright from (32, 4): links at y 4..20, 20..36, 36..52, the knot over 48..56.
@@ -271,11 +265,7 @@ TEST_F(SkeletonNode, DataBuiltOnAWorkerBindsItsPageOnTheGLThreadWhenFirstDrawn) 
 TEST_F(SkeletonNode, AMappedTextureBecomesThePageOfAOneRegionReplacement) {
     SkeletonAnimation* node = uprightChain();
     ASSERT_TRUE(node);
-    std::vector<uint8_t> blue(4 * 4 * 4);
-    for (std::size_t i = 0; i < blue.size(); i += 4)
-        blue[i + 2] = blue[i + 3] = 255;
-    RefPtr<Image> image = Image::make();
-    ASSERT_TRUE(image->initWithRawData(blue.data(), 4, 4, true));
+    RefPtr<Image> image = testing::solidImage(4, 4, Color4B(0, 0, 255, 255));
     RefPtr<Texture2D> texture(Texture2D::createWithImage(image.get()));
     ASSERT_TRUE(texture);
     unsigned int before = texture->getReferenceCount();

@@ -55,10 +55,9 @@ bool inside(const Rect& inner, const Rect& outer) {
            inner.getMinY() >= outer.getMinY() && inner.getMaxY() <= outer.getMaxY();
 }
 
-class LabelTest : public ::testing::Test {
+class LabelTest : public test::PixelSceneTest {
   protected:
-    LabelTest() : _harness(test::pixelFrame(kWidth, kHeight)) {}
-    void SetUp() override { _scene = _harness.runEmptyScene(); }
+    LabelTest() : PixelSceneTest(kWidth, kHeight) {}
 
     // Adds with the bottom-left corner of its content at (x, y).
     Label* place(Label* label, float x, float y) {
@@ -69,14 +68,6 @@ class LabelTest : public ::testing::Test {
         _scene->addChild(label);
         return label;
     }
-
-    RefPtr<Image> frame() {
-        _harness.step();
-        return _harness.readScreen();
-    }
-
-    testing::Harness _harness;
-    Scene* _scene = nullptr;
 };
 
 TEST_F(LabelTest, GlyphsLandInsideTheirDimensionsForEachAlignment) {

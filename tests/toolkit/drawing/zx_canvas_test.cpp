@@ -294,6 +294,30 @@ TEST_F(CanvasTest, ARecordedStrokeDropsSmallMovesAndIsRedrawnThroughItsKeyPoints
     EXPECT_FALSE(canvas->getTempRender()->isVisible());
 }
 
+TEST_F(CanvasTest, ARecordedStrokeDrawsNothingForAMoveUnderFiveUnits) {
+    ZXCanvas* canvas = dotCanvas(32);
+    canvas->setTouchDrawEnabled(true, false, true);
+    engine::RefPtr<engine::Touch> touch = engine::Touch::create();
+    touch->setTouchInfo(0, Vec2(10, 10), Vec2(10, 10));
+    canvas->doTouchBegan(touch.get());
+    touch->moveTo(Vec2(13, 10), Vec2(13, 10));
+    canvas->doTouchMoved(touch.get());
+    ASSERT_NE(canvas->getTempRender(), nullptr);
+    picture = canvas->getTempRender()->newImage(true);
+    EXPECT_EQ(at(10, 10), kWhite);
+    EXPECT_EQ(at(13, 10), kClear);
+
+    // The next line still starts where the finger was last kept: straight up from (10, 10),
+    // not across from (13, 10).
+    touch->moveTo(Vec2(10, 20), Vec2(10, 20));
+    canvas->doTouchMoved(touch.get());
+    picture = canvas->getTempRender()->newImage(true);
+    EXPECT_EQ(at(10, 15), kWhite);
+    EXPECT_EQ(at(13, 12), kClear);
+    EXPECT_EQ(canvas->getTouchDrawPoints(), (std::vector<Vec2>{{10, 10}, {10, 20}}));
+    canvas->doTouchEnded(touch.get());
+}
+
 TEST(ZXCanvasKeyPoints, KeyPointsAreTheEndsAndTheSharpCorners) {
     std::vector<Vec2> out;
     ZXCanvas::computeBezierCurveKeyPoint({{1, 1}, {5, 5}}, out);
@@ -340,6 +364,17 @@ TEST_F(CanvasTest, ResizingKeepsThePictureCentred) {
     canvas->setCanvasSize(0, 10);
     EXPECT_EQ(canvas->getCanvasSize(), engine::Size(64, 48));
     EXPECT_EQ(ZXCanvas::create(0, 5), nullptr);
+
+    // A size no render can have leaves the canvas, its picture and its pen working.
+    canvas->setCanvasSize(1 << 20, 48);
+    EXPECT_TRUE(harness.logContains("create render failed"));
+    EXPECT_EQ(canvas->getCanvasSize(), engine::Size(64, 48));
+    EXPECT_EQ(canvas->getContentSize(), engine::Size(64, 48));
+    stroke(canvas, {{50, 10}});
+    read(canvas);
+    EXPECT_EQ(at(32, 24), kWhite);
+    EXPECT_EQ(at(50, 10), kWhite);
+    EXPECT_EQ(ZXCanvas::create(1 << 20, 5), nullptr);
 }
 
 TEST_F(CanvasTest, ReadingPixelsNeedsAnImageOfTheCanvasSize) {

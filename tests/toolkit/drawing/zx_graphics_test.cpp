@@ -243,6 +243,31 @@ TEST(ZXGraphicsFill, FillingWithTheRegionsOwnColourEnds) {
     EXPECT_EQ(ZXGraphics::getImagePointColor(lenient.get(), 1, 1), kPaint);
 }
 
+TEST(ZXGraphicsFill, ARunFillsToTheBoundaryOrTheEdgeAndAStepOfZeroFillsNothing) {
+    struct Case {
+        int x, step;
+        int filled;
+        std::string row;
+    };
+    const Case cases[] = {
+        {3, +1, 2, "..#FF"}, {3, -1, 1, "..#F."},
+        {1, -1, 2, "FF#.."}, {2, +1, 0, "..#.."},  // starting on the boundary
+        {4, +1, 1, "..#.F"},                       // the last column, then the edge {3, 0, 0, "..#.."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.x << " step " << c.step);
+        auto image = picture({"..#.."});
+        int filled = ZXGraphics::fillLine(image.get(), c.x, 0, c.step, kPaint, {kInk}, 0);
+        EXPECT_EQ(filled, c.filled);
+        EXPECT_EQ(text(*image), std::vector<std::string>{c.row});
+    }
+    // A run starting outside the image fills nothing.
+    auto image = picture({"..#.."});
+    EXPECT_EQ(ZXGraphics::fillLine(image.get(), 5, 0, -1, kPaint, {kInk}, 0), 0);
+    EXPECT_EQ(ZXGraphics::fillLine(image.get(), 0, 1, +1, kPaint, {kInk}, 0), 0);
+    EXPECT_EQ(text(*image), std::vector<std::string>{"..#.."});
+}
+
 TEST(ZXGraphicsFill, AWindingCorridorIsFilledToItsEnd) {
     auto image = picture({
         ".#.......",

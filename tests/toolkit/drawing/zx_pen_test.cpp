@@ -166,14 +166,24 @@ TEST_F(PenTest, ALineShorterThanTheStepStampsOnlyAsAStrokesFirstPoint) {
     EXPECT_TRUE(samePoints(positions(), {{5, 5}}));
 }
 
-TEST_F(PenTest, LinesOfNoFiniteLengthDrawNothing) {
+TEST_F(PenTest, LinesOfNoFiniteLengthOrLongerThanAnyCanvasDrawNothing) {
     const float nan = std::nanf("");
     const float inf = INFINITY;
     EXPECT_FALSE(pen->drawLine(Vec2(0, 0), Vec2(nan, 0)));
     EXPECT_FALSE(pen->drawLine(Vec2(0, 0), Vec2(inf, 0)));
+    EXPECT_FALSE(pen->drawLine(Vec2(-1e6f, 0), Vec2(1e6f, 5)));
+    EXPECT_TRUE(harness.logContains("drawLine: a line of length"));
     EXPECT_TRUE(positions().empty());
+    EXPECT_EQ(pen->getPenSprites().size(), 1u);
+    // The longest line still draws.
+    pen->setDrawStep(4096);
+    EXPECT_TRUE(pen->drawLine(Vec2(0, 0), Vec2(ZXPen::kLongestLine, 0)));
+    EXPECT_EQ(positions().size(), 17u);
     // A curve through such control points is the line to its end.
+    pen->setDrawStep(1);
     pen->drawBezier(Vec2(0, 0), Vec2(inf, 0), Vec2(0, nan), Vec2(1, 0));
+    EXPECT_TRUE(samePoints(positions(), {{0, 0}, {1, 0}}));
+    pen->drawBezier(Vec2(0, 0), Vec2(1e6f, 0), Vec2(-1e6f, 0), Vec2(1, 0));
     EXPECT_TRUE(samePoints(positions(), {{0, 0}, {1, 0}}));
 }
 
@@ -220,9 +230,17 @@ TEST_F(PenTest, AnAutoRotatingContinuousLineThatNeverMovedAStepStillLeavesOneSta
     pen->drawLine(Vec2(40, 40), Vec2(40, 40));
     pen->drawLine(Vec2(40, 40), Vec2(43, 41));
     EXPECT_TRUE(positions().empty());
+    // Turned towards a random nearby point: x drawn first, then y.
+    srand48(11);
+    float dx = static_cast<float>(lrand48() % 10), dy = static_cast<float>(lrand48() % 10);
+    ASSERT_NE(dx, dy);
+    srand48(11);
     pen->endDrawContinuousLine();
+    std::vector<engine::Sprite*> drawn = take();
+    ASSERT_EQ(drawn.size(), 1u);
     // At the last stamped point: the short move was not stamped.
-    EXPECT_TRUE(samePoints(positions(), {{40, 40}}));
+    EXPECT_EQ(drawn[0]->getPosition(), Vec2(40, 40));
+    EXPECT_NEAR(drawn[0]->getRotation(), -engine::radiansToDegrees(std::atan2(dy, dx)), 0.01f);
     EXPECT_EQ(pen->getDrawDepth(), 0);
 }
 
@@ -424,16 +442,43 @@ TEST_F(PenTest, ASmoothColourOffsetBeyondTheStepsMovesTheIndex) {
         int index, offset;
         int expectedIndex, expectedStep;
     };
-    const Case cases[] = {{0, 2, 0, 2},  {0, 9, 2, 1},  {1, 12, 1, 0},
-                          {0, -1, 2, 3}, {2, -9, 2, 3}, {-4, 0, 2, 0}};
+    const Case cases[] = {
+        {0, 2, 0, 2},   {1, 4, 1, 4},                   // at most the steps: still the step
+        {0, 9, 2, 1},   {1, 12, 1, 0}, {0, -1, 0, -1},  // within the steps a negative offset stays as it is
+        {0, -4, 0, -4}, {2, -9, 0, 3},  // -9 / 4 is -2 towards zero, the remainder -1 becomes 3
+        {1, -5, 0, 3},  {-4, 0, 2, 0}, {2, 2147483647, 0, 3},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "index " << c.index << " offset " << c.offset);
         pen->setSmoothPenColor(c.index, c.offset);
         EXPECT_EQ(pen->getSmoothPenColorIndex(), c.expectedIndex);
         EXPECT_EQ(pen->getSmoothPenColorStep(), c.expectedStep);
     }
-    pen->setSmoothPenColor(0, -1);  // three quarters from blue back to red
-    EXPECT_EQ(pen->getPenColor(), Color3B(191, 0, 63));
+    pen->setSmoothPenColor(2, -9);  // three quarters from red to green
+    EXPECT_EQ(pen->getPenColor(), Color3B(63, 191, 0));
+    pen->setSmoothPenColor(1, 4);  // all the way to blue
+    EXPECT_EQ(pen->getPenColor(), Color3B(0, 0, 255));
+    // A step before the colour reaches past it; every channel stops at its end.
+    pen->setSmoothPenColor(0, -2);
+    EXPECT_EQ(pen->getPenColor(), Color3B(255, 0, 0));
+    EXPECT_EQ(pen->getNextSmoothPenColor(), Color3B(255, 0, 0));
+    EXPECT_EQ(pen->getNextSmoothPenColor(), Color3B(255, 0, 0));
+    EXPECT_EQ(pen->getNextSmoothPenColor(), Color3B(191, 63, 0));
+}
+
+TEST_F(PenTest, ARandomSmoothStartDrawsTheColourBeforeTheStep) {
+    pen->setPenColorArray({Color3B(255, 0, 0), Color3B(0, 255, 0), Color3B(0, 0, 255)});
+    pen->setSmoothPenColorEveryPoint(true, 7);
+    for (long seed = 1; seed <= 5; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        srand48(seed);
+        long index = lrand48() % 3;
+        long step = lrand48() % 7;
+        srand48(seed);
+        pen->randomSmoothPenColor();
+        EXPECT_EQ(pen->getSmoothPenColorIndex(), index);
+        EXPECT_EQ(pen->getSmoothPenColorStep(), step);
+    }
 }
 
 TEST_F(PenTest, RandomColoursComeFromTheArrayOrAreAnyColourWithout) {
@@ -529,8 +574,14 @@ TEST_F(PenTest, ADoublePenDrawsEveryStrokeWithBothPens) {
     both->drawQuadraticBezier(Vec2(8, 0), Vec2(12, 0), Vec2(16, 0));
     both->endDrawContinuousLine();
     EXPECT_FALSE(child->isDrawContinuousLine());
-    EXPECT_EQ(both->getBatchIndex(), 4);  // 0, 4, 8, 12, 16
-    EXPECT_EQ(child->getBatchIndex(), 4);
+    // Both pens stamp the same points, the child's stroke continuing across the calls too.
+    for (ZXPen* p : {static_cast<ZXPen*>(both.get()), child}) {
+        std::vector<Vec2> stamps;
+        for (int i = 0; i <= p->getBatchIndex(); ++i)
+            stamps.push_back(p->getPenSprites().at(static_cast<size_t>(i))->getPosition());
+        EXPECT_TRUE(samePoints(stamps, alongX(0, 16, 4)));
+        p->resetBatchIndex();
+    }
 
     engine::RefPtr<ZXPen> copy = both->clone();
     ASSERT_TRUE(copy);
@@ -538,7 +589,6 @@ TEST_F(PenTest, ADoublePenDrawsEveryStrokeWithBothPens) {
     EXPECT_EQ(static_cast<ZXPenDouble*>(copy.get())->getChildPen()->getPenImageFileName(),
               drawing_test::kFill);
     EXPECT_EQ(static_cast<ZXPenDouble*>(copy.get())->getChildPen()->getDrawStep(), 4);
-    child->resetBatchIndex();
 }
 
 }  // namespace

@@ -215,6 +215,13 @@ TEST_F(ShaderProgramTest, TheBlurFollowsItsRadiusAndSampleCount) {
     sprite->setBlurRadius(3);
     sprite->setBlurSampleNum(2);  // offsets -1.5, 0 and 1.5
     EXPECT_TRUE(drawsAs(sprite, blur(3, 2), 3));
+
+    // The most samples the program takes: 63 a side, all of them.
+    ZXSpriteShaderBlur* finest = ZXSpriteShaderBlur::createWithTexture(picture.get());
+    ASSERT_NE(finest, nullptr);
+    finest->setBlurRadius(4);
+    finest->setBlurSampleNum(ZXSpriteShaderBlur::kMaxSampleNum);
+    EXPECT_TRUE(drawsAs(finest, blur(4, ZXSpriteShaderBlur::kMaxSampleNum), 3));
 }
 
 TEST_F(ShaderProgramTest, TheMosaicAveragesBlocksOnTheScreensGrid) {

@@ -179,6 +179,34 @@ TEST_F(ShaderSpriteTest, GreyModeLendsTheProgramOutAndGivesItBack) {
     EXPECT_EQ(sprite->getGLProgramState(), own);
 }
 
+TEST_F(ShaderSpriteTest, ANewPictureInGreyModeStaysGreyAndTheProgramComesBackWhole) {
+    ZXSpriteShaderMultiply* sprite = ZXSpriteShaderMultiply::createWithTexture(white.get());
+    ASSERT_NE(sprite, nullptr);
+    sprite->setMaskTexture(white.get());
+    place(sprite);
+    sprite->setGrayEnabled(true);
+    sprite->loadSpriteTexture(kViolet, false, true);
+    harness.step();
+    // 0.299 x 100 + 0.587 x 50 + 0.114 x 200
+    Color4B grey = at(1, 1);
+    EXPECT_NEAR(grey.r, 82, 1);
+    EXPECT_EQ(grey.r, grey.b);
+    sprite->setGrayEnabled(false);
+    harness.step();
+    EXPECT_EQ(at(1, 1), Color4B(100, 50, 200, 255));
+
+    // The kind's own uniforms were looked up in its program, not the grey one.
+    ZXSpriteShaderBlurQuick* blur = ZXSpriteShaderBlurQuick::createWithTexture(white.get());
+    ASSERT_NE(blur, nullptr);
+    place(blur);
+    blur->setPosition(8, 0);
+    blur->setGrayEnabled(true);
+    blur->loadSpriteTexture(kViolet, false, true);
+    blur->setGrayEnabled(false);
+    harness.step();
+    EXPECT_EQ(blur->getGLProgramState()->getUniformCount(), 1u);  // "resolution"
+}
+
 // ---- settings
 
 TEST_F(ShaderSpriteTest, NonPositiveBlurAndMosaicSettingsAreRefused) {
@@ -193,12 +221,22 @@ TEST_F(ShaderSpriteTest, NonPositiveBlurAndMosaicSettingsAreRefused) {
         blur->setBlurSampleNum(bad);
     EXPECT_FLOAT_EQ(blur->getBlurRadius(), 2.5f);
     EXPECT_FLOAT_EQ(blur->getBlurSampleNum(), 4);
+    // More samples than the program's loops take would blur one side only.
+    blur->setBlurSampleNum(32.5f);
+    EXPECT_TRUE(harness.logContains("setBlurSampleNum: 32.5 is above 32"));
+    EXPECT_FLOAT_EQ(blur->getBlurSampleNum(), 4);
+    blur->setBlurSampleNum(32);
+    EXPECT_FLOAT_EQ(blur->getBlurSampleNum(), 32);
 
     ZXSpriteShaderMosaic* mosaic = ZXSpriteShaderMosaic::createWithTexture(white.get());
     EXPECT_FLOAT_EQ(mosaic->getMosaic(), 12);
     mosaic->setMosaic(0);
     mosaic->setMosaic(-2);
+    mosaic->setMosaic(65);
+    EXPECT_TRUE(harness.logContains("setMosaic: 65 is above 64"));
     EXPECT_FLOAT_EQ(mosaic->getMosaic(), 12);
+    mosaic->setMosaic(64);
+    EXPECT_FLOAT_EQ(mosaic->getMosaic(), 64);
 
     ZXSpriteShaderColorHSL* hsl = ZXSpriteShaderColorHSL::createWithTexture(white.get());
     EXPECT_FLOAT_EQ(hsl->getSaturationScale(), 1);

@@ -1,6 +1,6 @@
 #pragma once
-// Test support of the toolkit's skeleton node: the fixture skeletons, pictures made in
-// memory and a count of the files the engine reads.
+// Test support of the toolkit's skeleton node: the fixture skeletons, two-colour pictures
+// made in memory and a count of the files the engine reads.
 
 #include <atomic>
 #include <memory>
@@ -12,6 +12,7 @@
 #include "engine/platform/file_utils.h"
 #include "engine/render/image.h"
 #include "engine/render/texture2d.h"
+#include "engine/testing/gl_test_support.h"
 
 namespace skeleton_test {
 
@@ -33,25 +34,19 @@ const engine::Color4B kDressA(255, 0, 128, 255);
 const engine::Color4B kCloth(128, 0, 255, 255);
 const engine::Color4B kBlack(0, 0, 0, 255);  // the harness clears to opaque black
 
-// An image of one colour; with `bottom` given, its lower half has that colour.
-inline engine::RefPtr<engine::Image> solidImage(int width, int height, const engine::Color4B& colour,
-                                                const engine::Color4B* bottom = nullptr) {
-    std::vector<uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
-    for (int y = 0; y < height; ++y) {
-        const engine::Color4B& c = bottom && y >= height / 2 ? *bottom : colour;
-        for (int x = 0; x < width; ++x) {
-            uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
-            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
-        }
-    }
-    engine::RefPtr<engine::Image> image = engine::Image::make();
-    image->initWithRawData(pixels.data(), width, height, true);
-    return image;
+// An image of `top` over `bottom`: rows of the first half, then the rest (premultiplied).
+inline engine::RefPtr<engine::Image> halvesImage(int width, int height, const engine::Color4B& top,
+                                                 const engine::Color4B& bottom) {
+    std::vector<engine::Color4B> pixels;
+    pixels.reserve(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        pixels.insert(pixels.end(), static_cast<std::size_t>(width), y >= height / 2 ? bottom : top);
+    return engine::testing::imageOf(width, height, pixels, true);
 }
 
-inline engine::RefPtr<engine::Texture2D> solidTexture(int width, int height, const engine::Color4B& colour,
-                                                      const engine::Color4B* bottom = nullptr) {
-    engine::RefPtr<engine::Image> image = solidImage(width, height, colour, bottom);
+inline engine::RefPtr<engine::Texture2D> halvesTexture(int width, int height, const engine::Color4B& top,
+                                                       const engine::Color4B& bottom) {
+    engine::RefPtr<engine::Image> image = halvesImage(width, height, top, bottom);
     return engine::RefPtr<engine::Texture2D>(engine::Texture2D::createWithImage(image.get()));
 }
 

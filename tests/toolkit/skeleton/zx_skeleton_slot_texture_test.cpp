@@ -5,6 +5,7 @@
 #include "engine/scene/scene.h"
 #include "engine/skeleton/skeleton_texture_glue.h"
 #include "engine/skeleton/slot.h"
+#include "engine/testing/gl_test_support.h"
 #include "engine/testing/log_capture.h"
 #include "engine/testing/temp_folder.h"
 #include "skeleton_test_support.h"
@@ -15,6 +16,8 @@ namespace {
 
 using engine::Color4B;
 using engine::Vec2;
+using engine::testing::solidImage;
+using engine::testing::solidTexture;
 using namespace skeleton_test;
 
 const Color4B kRed(255, 0, 0, 255);
@@ -90,7 +93,7 @@ TEST_F(SlotTextureTest, ImageWritesShowTheirPixelsInTheChosenRegion) {
 
 TEST_F(SlotTextureTest, AWriteIntoARegionPackedRotatedIsTurnedIntoPlace) {
     // The gem (8 x 4, packed turned) covers x 48..56, y 12..16 on the first doll.
-    ASSERT_TRUE(first->setSlotAttachmentTexture("gem", "", solidImage(8, 4, kRed, &kBlue).get()));
+    ASSERT_TRUE(first->setSlotAttachmentTexture("gem", "", halvesImage(8, 4, kRed, kBlue).get()));
     draw();
     EXPECT_TRUE(near(50, 15, kRed));
     EXPECT_TRUE(near(54, 15, kRed));
@@ -157,7 +160,7 @@ TEST_F(SlotTextureTest, AReplacementIsDrawnInTheReplacedPartsBoxOnItsNodeOnly) {
 }
 
 TEST_F(SlotTextureTest, AFlippedReplacementIsDrawnUpsideDownInTheSameBox) {
-    engine::RefPtr<engine::Texture2D> redOverBlue = solidTexture(4, 4, kRed, &kBlue);
+    engine::RefPtr<engine::Texture2D> redOverBlue = halvesTexture(4, 4, kRed, kBlue);
     ASSERT_TRUE(first->setSlotTexture("dress", redOverBlue.get()));
     ASSERT_TRUE(second->setSlotTexture("dress", redOverBlue.get(), true));
     draw();
