@@ -10,27 +10,15 @@
 #include "engine/render/renderer.h"
 #include "toolkit/drawing/zx_canvas.h"
 
-namespace {
-
-template <class Init>
-ZXPenSprite* finish(ZXPenSprite* sprite, Init init) {
-    if (!init(sprite)) {
-        sprite->release();
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
-}
-
-}  // namespace
-
 ZXPenSprite* ZXPenSprite::create(const std::string& file) {
-    return finish(new ZXPenSprite(), [&](ZXPenSprite* s) { return s->initWithFile(file); });
+    return engine::createInitialised(new ZXPenSprite(),
+                                     [&](ZXPenSprite* s) { return s->initWithFile(file); });
 }
 
 ZXPenSprite* ZXPenSprite::createWithTexture(engine::Texture2D* texture) {
     if (!texture) return nullptr;
-    return finish(new ZXPenSprite(), [&](ZXPenSprite* s) { return s->initWithTexture(texture); });
+    return engine::createInitialised(new ZXPenSprite(),
+                                     [&](ZXPenSprite* s) { return s->initWithTexture(texture); });
 }
 
 bool ZXPenSprite::initWithTexture(engine::Texture2D* texture, const engine::Rect& rect, bool rotated) {

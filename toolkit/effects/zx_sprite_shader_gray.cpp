@@ -5,29 +5,15 @@
 #include "toolkit/effects/zx_shader_glsl.h"
 #include "toolkit/effects/zx_sprite_shader.h"
 
-namespace {
-
-template <class Init>
-ZXSpriteShaderGray* finish(ZXSpriteShaderGray* sprite, Init init) {
-    if (!init(sprite)) {
-        sprite->release();
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
-}
-
-}  // namespace
-
 ZXSpriteShaderGray* ZXSpriteShaderGray::create(const std::string& file) {
-    return finish(new ZXSpriteShaderGray(),
-                  [&](ZXSpriteShaderGray* s) { return s->initWithFile(file, true); });
+    return engine::createInitialised(new ZXSpriteShaderGray(),
+                                     [&](ZXSpriteShaderGray* s) { return s->initWithFile(file, true); });
 }
 
 ZXSpriteShaderGray* ZXSpriteShaderGray::createWithTexture(engine::Texture2D* texture) {
     if (!texture) return nullptr;
-    return finish(new ZXSpriteShaderGray(),
-                  [&](ZXSpriteShaderGray* s) { return s->initWithTexture(texture); });
+    return engine::createInitialised(new ZXSpriteShaderGray(),
+                                     [&](ZXSpriteShaderGray* s) { return s->initWithTexture(texture); });
 }
 
 engine::GLProgram* ZXSpriteShaderGray::getShader() {
