@@ -3,17 +3,10 @@
 #include <utility>
 
 #include "engine/base/log.h"
+#include "engine/base/ref.h"
 #include "engine/scene/node.h"
 
 namespace engine {
-namespace {
-template <class T>
-T* autoreleased(T* action) {
-    action->autorelease();
-    return action;
-}
-}  // namespace
-
 Show* Show::create() {
     return autoreleased(new Show());
 }

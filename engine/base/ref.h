@@ -47,6 +47,13 @@ class Ref {
     std::shared_ptr<detail::WeakFlag> _weakFlag;  // null until the first weak handle
 };
 
+// Hands a new object to the release pool and gives it back: a create() that cannot fail.
+template <class T>
+T* autoreleased(T* object) {
+    object->autorelease();
+    return object;
+}
+
 // The end of a create() after `new`: `init(object)` decides. A failure releases the object
 // and gives null; a success hands the object to the release pool and gives it back.
 template <class T, class Init>

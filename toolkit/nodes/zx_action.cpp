@@ -1,21 +1,12 @@
 #include "toolkit/nodes/zx_action.h"
 
+#include "engine/base/ref.h"
 #include "engine/scene/node.h"
 #include "toolkit/bridge/zx_utils.h"
 #include "toolkit/nodes/zx_base.h"
 
-namespace {
-
-template <class T>
-T* autoreleased(T* action) {
-    action->autorelease();
-    return action;
-}
-
-}  // namespace
-
 ZXActionSetEnabled* ZXActionSetEnabled::create(bool enabled, bool recursive) {
-    return autoreleased(new ZXActionSetEnabled(enabled, recursive));
+    return engine::autoreleased(new ZXActionSetEnabled(enabled, recursive));
 }
 
 void ZXActionSetEnabled::update(float t) {
@@ -27,7 +18,7 @@ ZXActionSetEnabled* ZXActionSetEnabled::clone() const {
 }
 
 ZXActionSetZOrder* ZXActionSetZOrder::create(int zOrder) {
-    return autoreleased(new ZXActionSetZOrder(zOrder));
+    return engine::autoreleased(new ZXActionSetZOrder(zOrder));
 }
 
 void ZXActionSetZOrder::update(float t) {
@@ -39,7 +30,7 @@ ZXActionSetZOrder* ZXActionSetZOrder::clone() const {
 }
 
 ZXActionSetUserTag* ZXActionSetUserTag::create(float tag) {
-    return autoreleased(new ZXActionSetUserTag(tag));
+    return engine::autoreleased(new ZXActionSetUserTag(tag));
 }
 
 void ZXActionSetUserTag::update(float t) {
@@ -51,7 +42,7 @@ ZXActionSetUserTag* ZXActionSetUserTag::clone() const {
 }
 
 ZXActionShow* ZXActionShow::create(engine::Node* node) {
-    return autoreleased(new ZXActionShow(node));
+    return engine::autoreleased(new ZXActionShow(node));
 }
 
 void ZXActionShow::update(float t) {
@@ -63,7 +54,7 @@ ZXActionShow* ZXActionShow::clone() const {
 }
 
 ZXActionHide* ZXActionHide::create(engine::Node* node) {
-    return autoreleased(new ZXActionHide(node));
+    return engine::autoreleased(new ZXActionHide(node));
 }
 
 void ZXActionHide::update(float t) {
@@ -75,7 +66,7 @@ ZXActionHide* ZXActionHide::clone() const {
 }
 
 ZXActionStopEffect* ZXActionStopEffect::create(unsigned soundId) {
-    return autoreleased(new ZXActionStopEffect(soundId));
+    return engine::autoreleased(new ZXActionStopEffect(soundId));
 }
 
 void ZXActionStopEffect::update(float t) {
