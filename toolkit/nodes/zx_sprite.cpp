@@ -98,18 +98,30 @@ ZXSprite* ZXSprite::spriteWithoutLoad(const std::string& file) {
 bool ZXSprite::initWithFile(const std::string& file, bool premultiply) {
     _spriteLoaded = true;
     _spriteFileName = file;
-    return withStraightAlpha(premultiply, [&] { return engine::Sprite::initWithFile(file); });
+    return initFinished(withStraightAlpha(premultiply, [&] { return engine::Sprite::initWithFile(file); }));
 }
 
 bool ZXSprite::initWithFile(const std::string& file, const engine::Rect& rect, bool premultiply) {
     _spriteLoaded = true;
     _spriteFileName = file;
-    return withStraightAlpha(premultiply, [&] { return engine::Sprite::initWithFile(file, rect); });
+    return initFinished(
+        withStraightAlpha(premultiply, [&] { return engine::Sprite::initWithFile(file, rect); }));
 }
 
 bool ZXSprite::initWithSpriteFrameName(const std::string& name) {
     _spriteFileName = name;
-    return engine::Sprite::initWithSpriteFrameName(name);
+    bool loaded = engine::Sprite::initWithSpriteFrameName(name);
+    if (!loaded) _fromSpriteFrame = true;
+    return initFinished(loaded);
+}
+
+bool ZXSprite::initFinished(bool loaded) {
+    if (loaded) return true;
+    // The engine has logged what it could not find. A sprite that shows nothing yet (a
+    // layout's) shows the placeholder; either way a later load tries the file again.
+    if (!_texture) loadLazySpriteTexture();
+    _spriteLoaded = false;
+    return false;
 }
 
 bool ZXSprite::initWithSpriteFrame(engine::SpriteFrame* frame) {

@@ -87,6 +87,8 @@ class ZXSprite : public ProtectedNodeHost<engine::Sprite>, public ZXBase {
   protected:
     ZXSprite();
     int zxInstanceType() const override { return 1; }
+    // The end of an init by file or frame name; a failed one marks the sprite unloaded.
+    bool initFinished(bool loaded);
     // Copies what every clone shares after the clone has its picture.
     void copySpriteInto(ZXSprite* copy, bool copyTouch, bool cloneOtherChildren);
 

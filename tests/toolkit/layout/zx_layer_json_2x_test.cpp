@@ -8,6 +8,7 @@
 #include "engine/events/event_listener_touch.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/nine_slice_sprite.h"
+#include "engine/render/texture_cache.h"
 #include "engine/scene/color_layer.h"
 #include "engine/scene/director.h"
 #include "engine/scene/gradient_layer.h"
@@ -278,6 +279,22 @@ TEST_F(Layout2xKinds, ANestedLayoutWhoseFileIsMissingIsSkipped) {
     EXPECT_TRUE(harness.logContains("nowhere.json"));
     ASSERT_NE(layer->getSubLayerJson("empty"), nullptr) << "without a file reference it stays an empty layer";
     EXPECT_EQ(layer->getSubLayerJson("empty")->getChildrenCount(), 0u);
+}
+
+TEST_F(Layout2xKinds, ASpriteWhosePictureIsMissingShowsThePlaceholder) {
+    ZXLayerJson* layer = load(
+        document2x("{\"ctype\": \"SpriteObjectData\", \"Name\": \"gone\", \"AnchorPoint\": {\"ScaleX\": 0.5, "
+                   "\"ScaleY\": 0.5}, \"FileData\": {\"Path\": \"fixtures/nodes/missing.png\"}}"));
+    ASSERT_NE(layer, nullptr);
+    ZXSprite* gone = layer->getSubSprite("gone");
+    ASSERT_NE(gone, nullptr);
+    engine::Texture2D* placeholder = engine::TextureCache::getInstance().addImage(ZXSprite::kPlaceholderFile);
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(gone->getTexture(), placeholder);
+    EXPECT_EQ(gone->getAnchorPoint(), Vec2(0.5f, 0.5f)) << "the layout's keys still apply";
+    EXPECT_FALSE(gone->isSpriteLoaded());
+    EXPECT_EQ(gone->getSpriteFileName(), "fixtures/nodes/missing.png");
+    EXPECT_TRUE(harness.logContains("missing.png"));
 }
 
 }  // namespace

@@ -104,6 +104,44 @@ TEST_F(SpriteTest, AMissingPictureKeepsThePlaceholderLogsAndIsRetriedLater) {
     }
 }
 
+// A layout's sprite gets its picture through an init on an empty sprite.
+TEST_F(SpriteTest, AnInitWhosePictureIsMissingShowsThePlaceholderAndIsRetriedLater) {
+    std::string path = harness.writableFolder() + "late.png";
+    ZXSprite* sprite = ZXSprite::create();
+    scene->addChild(sprite);
+    EXPECT_FALSE(sprite->initWithFile(path, true));
+    EXPECT_EQ(sprite->getContentSize(), kPlaceholderSize);
+    EXPECT_FALSE(sprite->isSpriteLoaded());
+    EXPECT_EQ(sprite->getSpriteFileName(), path);
+    EXPECT_TRUE(harness.logContains("late.png"));
+
+    std::filesystem::copy_file(engine::FileUtils::getInstance().fullPathForFilename(kRed), path,
+                               std::filesystem::copy_options::overwrite_existing);
+    sprite->loadSpriteTexture(false);
+    EXPECT_TRUE(sprite->isSpriteLoaded());
+    EXPECT_EQ(sprite->getContentSize(), kRedSize);
+    std::filesystem::remove(path);
+
+    ZXSprite* framed = ZXSprite::create();
+    scene->addChild(framed);
+    EXPECT_FALSE(framed->initWithSpriteFrameName("late.frame"));
+    EXPECT_EQ(framed->getContentSize(), kPlaceholderSize);
+    EXPECT_FALSE(framed->isSpriteLoaded());
+    EXPECT_TRUE(framed->isFromSpriteFrame());
+    engine::SpriteFrameCache::getInstance().addSpriteFrame(
+        engine::SpriteFrame::create("fixtures/nodes/quads.png", engine::Rect(0, 0, 20, 10)), "late.frame");
+    framed->loadSpriteTexture(false);
+    EXPECT_TRUE(framed->isSpriteLoaded());
+    EXPECT_EQ(framed->getContentSize(), Size(20, 10));
+}
+
+TEST_F(SpriteTest, AFailedInitKeepsAPictureThatIsAlreadyThere) {
+    ZXSprite* sprite = ZXSprite::create(kRed);
+    EXPECT_FALSE(sprite->initWithFile("fixtures/nodes/missing.png", true));
+    EXPECT_EQ(sprite->getContentSize(), kRedSize);
+    EXPECT_FALSE(sprite->isSpriteLoaded());
+}
+
 TEST_F(SpriteTest, ASpriteRemovedWhileItsPictureLoadsLivesUntilTheAnswer) {
     ZXSprite* sprite = ZXSprite::spriteWithoutLoad(kRed);
     engine::WeakRef<ZXSprite> weak(sprite);
