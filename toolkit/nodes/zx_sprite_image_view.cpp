@@ -71,8 +71,8 @@ bool ZXSpriteImageView::initViewWithFile(const std::string& file, const engine::
     if (initScale9File(file, rect, premultiply)) {
         loadTextureAfter(file);
     } else {
+        loadLazySpriteTexture();
         _spriteFileName = file;
-        _spriteLoaded = false;
     }
     return true;
 }

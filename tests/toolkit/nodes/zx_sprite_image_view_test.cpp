@@ -80,6 +80,7 @@ TEST_F(ImageViewTest, AFileTheViewCannotLoadStillGivesANodeThatIsNotLoaded) {
     EXPECT_FALSE(view->isSpriteLoaded());
     EXPECT_EQ(view->getSpriteFileName(), "fixtures/nodes/missing.png");
     EXPECT_TRUE(harness.logContains("missing.png"));
+    EXPECT_EQ(view->getContentSize(), Size(8, 8)) << "the placeholder shows";
 }
 
 TEST_F(ImageViewTest, UnloadingShowsThePlaceholderAndLoadingBringsThePictureBack) {
