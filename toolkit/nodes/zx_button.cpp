@@ -89,6 +89,9 @@ void ZXButton::setTitle(const std::string& text, const std::string& fontFile, fl
                         const engine::Color3B& color) {
     if (_titleLabel) return;
     engine::Label* label = engine::Label::createWithTTF(text, fontFile, size);
+    // The label has logged the font it could not use; the title still shows, in the system
+    // font of that name (the older layouts name system fonts here).
+    if (!label) label = engine::Label::createWithSystemFont(text, fontFile, size);
     if (!label) return;
     label->setTextColor(engine::Color4B(color, 255));
     placeLabel(label);

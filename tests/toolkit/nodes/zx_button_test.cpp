@@ -210,4 +210,23 @@ TEST_F(ButtonTest, AFontTitleTakesItsColourAndCutsFractionalSizes) {
     EXPECT_EQ(plain->getTitleControl()->getFontKind(), engine::Label::FontKind::TTF);
 }
 
+// The older layouts name system fonts ("Arial") where a font file is asked for.
+TEST_F(ButtonTest, AFontTitleWhoseFontCannotBeLoadedKeepsItsTextInASystemFont) {
+    for (const char* font : {"fonts/missing.ttf", "Arial"}) {
+        SCOPED_TRACE(font);
+        ZXButton* button = ZXButton::create(kPicture);
+        button->setTitle("Play", font, 20, engine::Color3B::RED);
+        engine::Label* label = button->getTitleControl();
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getString(), "Play");
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_EQ(label->getFontKind(), engine::Label::FontKind::System);
+        EXPECT_EQ(label->getSystemFontName(), font);
+        EXPECT_FLOAT_EQ(label->getSystemFontSize(), 20);
+        EXPECT_EQ(label->getTextColor(), engine::Color4B(255, 0, 0, 255));
+        EXPECT_EQ(label->getPosition(), Vec2(50, 25));
+        EXPECT_TRUE(harness.logContains(font));
+    }
+}
+
 }  // namespace
