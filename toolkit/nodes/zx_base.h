@@ -230,6 +230,8 @@ class ZXBase {
     void setRelativeMove(bool on) { _relativeMove = on; }
     bool isRelativeMove() const { return _relativeMove; }
     bool isBusy() const { return _busy; }
+    // The current touch was ended from code; its later events are ignored.
+    bool isTouchEndedByCode() const { return _endedByCode; }
     // The id of the touch the node holds, -1 when none.
     int getTouchId() const { return _touchId; }
 

@@ -211,8 +211,9 @@ void ZXButton::runReleaseBounce() {
 
 bool ZXButton::doEventTouchAble(engine::Node* node, ZXTouchEvent* event) {
     bool accepted = ZXSpriteImageView::doEventTouchAble(node, event);
-    // Only an accepted touch squashes: a refused one would leave the button squashed.
-    if (accepted && _clickAniType == 2) {
+    // Only a touch the button keeps squashes: one refused, or ended from code during the
+    // filter, never reaches the end that lets the button go.
+    if (accepted && !isTouchEndedByCode() && _clickAniType == 2) {
         stopActionByTag(kIdleTag);
         stopActionByTag(kReleaseTag);
         _pressed = true;

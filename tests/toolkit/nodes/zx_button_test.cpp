@@ -116,6 +116,21 @@ TEST_F(ButtonTest, ARefusedTouchLeavesASquashingButtonAsItWas) {
     EXPECT_NE(button->getActionByTag(ZXButton::kIdleTag), nullptr) << "the idle animation goes on";
 }
 
+TEST_F(ButtonTest, ATouchItsFilterEndsFromCodeLeavesASquashingButtonAsItWas) {
+    ZXButton* button = buttonAt(kCentre, 2, 2);
+    button->setOnTouchAble([button](engine::Node*, ZXTouchEvent* event) {
+        button->endThisTouch(event->touch);
+        return true;
+    });
+    harness.touchDown(0, kCentre);
+    EXPECT_FALSE(button->isPressed());
+    EXPECT_EQ(button->getActionByTag(ZXButton::kPressTag), nullptr);
+    harness.stepFrames(2);
+    harness.touchUp(0, kCentre);
+    EXPECT_FALSE(button->isPressed());
+    EXPECT_NE(button->getActionByTag(ZXButton::kIdleTag), nullptr) << "the idle animation goes on";
+}
+
 TEST_F(ButtonTest, AnIdleBounceComesFiveSecondsAfterEnteringAndEvery5Point6SecondsAfter) {
     ZXButton* button = buttonAt(kCentre, 0, 1);
     harness.stepFrames(299);
