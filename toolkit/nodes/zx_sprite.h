@@ -6,7 +6,8 @@
 // engine's image-loading thread. The flag `spriteLoaded` is set as soon as a load is asked
 // for, so a second request while one is pending does nothing; a load that fails (a missing
 // or broken file) keeps the picture that was there and clears the flag again, so a later
-// load retries. The press and disabled looks swap the picture by a file-name suffix. A
+// load retries. An init that fails on a sprite that shows nothing yet (a layout's) puts
+// the placeholder in. The press and disabled looks swap the picture by a file-name suffix. A
 // protected node, created on first use, is drawn over the sprite's own picture and under
 // its children of z 0 or more, without being a child.
 
