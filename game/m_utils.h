@@ -6,8 +6,8 @@
 // reset (m_utils.cpp), progress over the settings store — stars, level, votes,
 // candies, props, custom hairs, achievements (m_utils_state.cpp), the photo album
 // and the mask pictures (m_utils_pictures.cpp), the memory-only look and caches
-// (m_utils_session.cpp), look-ups over the records (m_utils_records.cpp) and random
-// rivals (m_utils_rivals.cpp).
+// (m_utils_session.cpp), texts by key (m_utils_text.cpp), look-ups over the records
+// (m_utils_records.cpp) and random rivals (m_utils_rivals.cpp).
 //
 // Saved progress lives in the engine's settings store, each write flushed at once;
 // values read back from it are outside input and are checked as they are read (a
@@ -208,6 +208,12 @@ class MUtils {
     static std::string getMapDecoItem(const std::string& key);
     // Changes an existing entry only (so nothing, as the map is empty) and then saves it.
     static void setMapDecoItem(const std::string& key, const std::string& value);
+
+    // ---- Texts ----
+
+    // The message table's text for the key in the current language; the key itself when
+    // the table has no row for it (also when the table could not be read).
+    static std::string getMessageByKey(const std::string& key);
 
     // ---- Look-ups over the records ----
 

@@ -32,7 +32,7 @@ engine::Scene* Splash::createScene() {
 Splash* Splash::create() {
     auto* splash = new Splash();
     if (!splash->init()) {
-        delete splash;
+        splash->release();
         return nullptr;
     }
     splash->autorelease();

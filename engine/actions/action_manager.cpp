@@ -1,5 +1,5 @@
-#include "engine/base/gl_thread.h"
 #include "engine/actions/action_manager.h"
+#include "engine/base/gl_thread.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -222,7 +222,7 @@ std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target)
 std::size_t ActionManager::getNumberOfRunningActions() const {
     std::size_t count = 0;
     for (const auto& [target, element] : _state->byTarget)
-        count += element->actions.size();
+        count += element->live;  // during a step the list still holds the removed ones
     return count;
 }
 

@@ -3,10 +3,18 @@
 #include <atomic>
 #include <chrono>
 
+#include "engine/base/state_reset.h"
+
 namespace engine {
 namespace {
 std::atomic<bool> g_manual{false};
 std::atomic<int64_t> g_manualUs{0};
+
+// A test that leaves the clock manual would freeze every later test's time.
+const bool g_resetRegistered = [] {
+    addStateReset("Clock", [] { Clock::useReal(); });
+    return true;
+}();
 }  // namespace
 
 int64_t Clock::nowUs() {
@@ -26,6 +34,7 @@ void Clock::useManual(int64_t startMs) {
 }
 
 void Clock::useReal() {
+    (void)g_resetRegistered;
     g_manual.store(false);
 }
 

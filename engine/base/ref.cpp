@@ -1,5 +1,5 @@
-#include "engine/base/gl_thread.h"
 #include "engine/base/ref.h"
+#include "engine/base/gl_thread.h"
 
 #include <algorithm>
 #include <cassert>
@@ -66,6 +66,10 @@ bool ReleasePool::contains(const Ref* object) const {
 
 std::size_t ReleasePool::size() const {
     return _state->objects.size();
+}
+
+void drainPool() {
+    ReleasePool::instance().drain();
 }
 
 }  // namespace engine

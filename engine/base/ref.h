@@ -83,6 +83,9 @@ class ReleasePool {
     std::unique_ptr<State> _state;
 };
 
+// Drains the process's release pool: what tests call once their set-up is built.
+void drainPool();
+
 // A retaining pointer: holds one reference for as long as it points.
 template <class T>
 class RefPtr {

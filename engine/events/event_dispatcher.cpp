@@ -1,5 +1,5 @@
-#include "engine/base/gl_thread.h"
 #include "engine/events/event_dispatcher.h"
+#include "engine/base/gl_thread.h"
 
 #include <algorithm>
 #include <limits>

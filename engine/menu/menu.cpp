@@ -47,8 +47,13 @@ void Menu::onEnter() {
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(_listener, this);
 }
 
+MenuItem* Menu::getSelectedItem() const {
+    MenuItem* item = _selected.get();
+    return item && item->getParent() == this ? item : nullptr;
+}
+
 void Menu::onExit() {
-    if (_tracking && _selected) _selected->unselected();
+    if (MenuItem* item = getSelectedItem(); _tracking && item) item->unselected();
     _tracking = false;
     _selected = nullptr;
     if (_listener) {
@@ -73,26 +78,28 @@ bool Menu::onTouchBegan(Touch* touch) {
     if (_tracking || !_enabled || !isVisible()) return false;
     for (Node* n = getParent(); n; n = n->getParent())
         if (!n->isVisible()) return false;
-    _selected = itemForTouch(touch);
-    if (!_selected) return false;
+    MenuItem* item = itemForTouch(touch);
+    if (!item) return false;
+    _selected = item;
     _tracking = true;
-    _selected->selected();
+    item->selected();
     return true;
 }
 
 void Menu::onTouchMoved(Touch* touch) {
     if (!_tracking) return;
     MenuItem* under = itemForTouch(touch);
-    if (under == _selected) return;
-    if (_selected) _selected->unselected();
+    MenuItem* selected = getSelectedItem();
+    if (under == selected) return;
+    if (selected) selected->unselected();
     _selected = under;
-    if (_selected) _selected->selected();
+    if (under) under->selected();
 }
 
 void Menu::onTouchEnded(Touch* touch) {
     if (!_tracking) return;
     _tracking = false;
-    MenuItem* item = _selected;
+    MenuItem* item = getSelectedItem();
     _selected = nullptr;
     if (!item) return;
     RefPtr<MenuItem> keep(item);  // the callback may remove the item or the menu
@@ -104,7 +111,7 @@ void Menu::onTouchEnded(Touch* touch) {
 void Menu::onTouchCancelled(Touch*) {
     if (!_tracking) return;
     _tracking = false;
-    if (_selected) _selected->unselected();
+    if (MenuItem* item = getSelectedItem()) item->unselected();
     _selected = nullptr;
 }
 

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "engine/base/ref.h"
 #include "engine/menu/menu_item.h"
 #include "engine/scene/layer.h"
 
@@ -26,8 +27,8 @@ class Menu : public Layer {
 
     void setEnabled(bool enabled) { _enabled = enabled; }
     bool isEnabled() const { return _enabled; }
-    // The item being pressed, or null.
-    MenuItem* getSelectedItem() const { return _selected; }
+    // The item being pressed, or null (also once it has left the menu).
+    MenuItem* getSelectedItem() const;
 
     // Stacks the items top to bottom around the menu's origin, `padding` apart.
     void alignItemsVertically(float padding = 5);
@@ -45,7 +46,8 @@ class Menu : public Layer {
 
     bool _enabled = true;
     bool _tracking = false;
-    MenuItem* _selected = nullptr;                    // one of the children
+    // One of the children; it may be removed, or die, while the finger is down.
+    WeakRef<MenuItem> _selected;
     EventListenerTouchOneByOne* _listener = nullptr;  // held by the dispatcher while registered
 };
 

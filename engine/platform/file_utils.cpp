@@ -106,6 +106,14 @@ struct FileUtils::State {
     std::string writablePath = defaultWritablePath();
     // Name to full path of files found; misses are not kept, so a file written later is found.
     mutable std::unordered_map<std::string, std::string> fullPathCache;
+    // Counts the cache's clearings: a search begun before one must not store its answer.
+    uint64_t cacheGeneration = 0;
+
+    // Under the mutex.
+    void forgetPaths() {
+        fullPathCache.clear();
+        ++cacheGeneration;
+    }
     // Copied out under the lock and called outside it.
     std::shared_ptr<const ReadDelegate> readDelegate;
 };
@@ -138,7 +146,7 @@ std::string FileUtils::getResourceRoot() const {
 void FileUtils::setResourceRoot(const std::string& folder) {
     std::lock_guard<std::mutex> lock(_state->mutex);
     _state->resourceRoot = withSlash(folder);
-    _state->fullPathCache.clear();
+    _state->forgetPaths();
 }
 
 std::vector<std::string> FileUtils::getSearchPaths() const {
@@ -155,7 +163,7 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     }
     std::lock_guard<std::mutex> lock(_state->mutex);
     _state->searchPaths = std::move(normalised);
-    _state->fullPathCache.clear();
+    _state->forgetPaths();
 }
 
 void FileUtils::addSearchPathInFront(const std::string& path) {
@@ -164,7 +172,7 @@ void FileUtils::addSearchPathInFront(const std::string& path) {
     auto& paths = _state->searchPaths;
     paths.erase(std::remove(paths.begin(), paths.end(), folder), paths.end());
     paths.insert(paths.begin(), folder);
-    _state->fullPathCache.clear();
+    _state->forgetPaths();
 }
 
 void FileUtils::addSearchPath(const std::string& path) {
@@ -173,7 +181,7 @@ void FileUtils::addSearchPath(const std::string& path) {
     auto& paths = _state->searchPaths;
     if (std::find(paths.begin(), paths.end(), folder) != paths.end()) return;
     paths.push_back(folder);
-    _state->fullPathCache.clear();
+    _state->forgetPaths();
 }
 
 bool FileUtils::isAbsolutePath(const std::string& path) const {
@@ -185,20 +193,23 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (isAbsolutePath(name)) return isRegularFile(name) ? name : "";
 
     std::vector<std::string> folders;
+    uint64_t generation = 0;
     {
         std::lock_guard<std::mutex> lock(_state->mutex);
         auto hit = _state->fullPathCache.find(name);
         if (hit != _state->fullPathCache.end()) return hit->second;
         for (const auto& path : _state->searchPaths)
             folders.push_back(isAbsolutePath(path) ? path : _state->resourceRoot + path);
+        generation = _state->cacheGeneration;
     }
     // The disk is searched without the lock; two threads may both search for a name,
-    // and both find the same answer.
+    // and both find the same answer. An answer found under paths changed meanwhile is
+    // returned to this caller but not kept.
     for (const auto& folder : folders) {
         std::string candidate = folder + name;
         if (isRegularFile(candidate)) {
             std::lock_guard<std::mutex> lock(_state->mutex);
-            _state->fullPathCache.emplace(name, candidate);
+            if (_state->cacheGeneration == generation) _state->fullPathCache.emplace(name, candidate);
             return candidate;
         }
     }
@@ -340,7 +351,7 @@ bool FileUtils::removeFile(const std::string& path) const {
         return false;
     }
     std::lock_guard<std::mutex> lock(_state->mutex);
-    _state->fullPathCache.clear();
+    _state->forgetPaths();
     return true;
 }
 
@@ -354,7 +365,7 @@ bool FileUtils::removeDirectory(const std::string& path) const {
     std::filesystem::remove_all(fullPath, error);
     {
         std::lock_guard<std::mutex> lock(_state->mutex);
-        _state->fullPathCache.clear();
+        _state->forgetPaths();
     }
     if (error) {
         log(LogPriority::Warn, kTag, "cannot remove folder %s: %s", fullPath.c_str(),

@@ -176,11 +176,17 @@ void SettingsStore::State::load() {
     std::string bytes;
     bool missing = false;
     if (!readFile(filePath, bytes, missing)) {
-        if (missing)
+        if (missing) {
             log(LogPriority::Info, kTag, "no settings file at %s yet; starting empty", filePath.c_str());
-        else
-            log(LogPriority::Error, kTag, "cannot read settings file %s (%s); starting empty",
-                filePath.c_str(), std::strerror(errno));
+            return;
+        }
+        // Moved aside like a corrupt file, or the next flush would replace what could not be read.
+        const char* reason = std::strerror(errno);
+        std::string aside = filePath + ".unreadable";
+        bool kept = std::rename(filePath.c_str(), aside.c_str()) == 0;
+        log(LogPriority::Error, kTag, "cannot read settings file %s (%s); starting empty, %s%s",
+            filePath.c_str(), reason, kept ? "old file kept as " : "could not move the old file aside",
+            kept ? aside.c_str() : "");
         return;
     }
 

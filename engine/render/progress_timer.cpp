@@ -162,14 +162,17 @@ void ProgressTimer::rebuild() const {
     if (fraction >= 1) {
         fan.push_back(Vec2(m.x, 1));
     } else {
-        // Where the sweep's ray leaves the picture (in the mirrored frame, then back).
+        // Where the sweep's ray leaves the picture, in the mirrored frame (where the
+        // picture spans 2 m.x - 1 to 2 m.x), then back.
+        const float left = _reverse ? 2 * m.x - 1 : 0, right = left + 1;
         Vec2 d(std::sin(sweep), std::cos(sweep));
         float t = 1e30f;
-        if (d.x > 1e-6f) t = std::min(t, (1 - m.x) / d.x);
-        if (d.x < -1e-6f) t = std::min(t, -m.x / d.x);
+        if (d.x > 1e-6f) t = std::min(t, (right - m.x) / d.x);
+        if (d.x < -1e-6f) t = std::min(t, (left - m.x) / d.x);
         if (d.y > 1e-6f) t = std::min(t, (1 - m.y) / d.y);
         if (d.y < -1e-6f) t = std::min(t, -m.y / d.y);
-        Vec2 hit = clamp01(m + d * t);
+        Vec2 hit = m + d * t;
+        hit = Vec2(std::clamp(hit.x, left, right), std::clamp(hit.y, 0.0f, 1.0f));
         fan.push_back(mirror(hit));
     }
     for (const Vec2& p : fan)

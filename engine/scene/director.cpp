@@ -4,8 +4,8 @@
 
 #include "engine/actions/action_manager.h"
 #include "engine/audio/audio_engine.h"
-#include "engine/base/gl_thread.h"
 #include "engine/base/clock.h"
+#include "engine/base/gl_thread.h"
 #include "engine/base/log.h"
 #include "engine/base/state_reset.h"
 #include "engine/events/event_dispatcher.h"

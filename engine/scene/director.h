@@ -113,7 +113,9 @@ class Director {
 
     // ---- caches
     // Caches register what to drop when memory is short; the same name replaces.
-    // The list outlives the director instance, so a cache registers once.
+    // The list outlives the director instance, so a cache registers once. Hooks run
+    // in name order: "font atlas cache" and "sprite frame cache" let go of their
+    // textures before "texture cache" drops the ones only it still holds.
     static void addPurgeHook(const std::string& name, std::function<void()> purge);
     static void removePurgeHook(const std::string& name);
     // Each registered cache removes what only it holds.

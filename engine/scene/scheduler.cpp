@@ -1,5 +1,5 @@
-#include "engine/base/gl_thread.h"
 #include "engine/scene/scheduler.h"
+#include "engine/base/gl_thread.h"
 
 #include <algorithm>
 #include <cmath>

@@ -48,7 +48,8 @@ void AnimationClip::resetToSetup(Skeleton& skeleton) const {
 void AnimationClip::collectEvents(float lastTrackTime, float trackTime, bool loop, bool first,
                                   std::vector<SkeletonEvent>* out) const {
     if (!_events) return;
-    if (trackTime <= lastTrackTime && !first) return;
+    // Backwards nothing fires, not even on the first step.
+    if (trackTime < lastTrackTime || (trackTime == lastTrackTime && !first)) return;
     if (!loop || _duration <= 0) {
         float from = first ? -1.0f : std::min(lastTrackTime, _duration);
         float to = std::min(trackTime, _duration);

@@ -95,6 +95,17 @@ bool parseFilter(const std::string& text, AtlasFilter* out) {
     return false;
 }
 
+// Far beyond any texture, yet small enough that pixel sums never overflow an int.
+constexpr float kLargestNumber = 16777216;
+
+// The numbers of a field, each finite and within kLargestNumber either way.
+bool parsePixelNumbers(const std::string& text, std::vector<float>* out) {
+    if (!text::parseNumbers(text, out)) return false;
+    for (float f : *out)
+        if (!(std::fabs(f) <= kLargestNumber)) return false;
+    return true;
+}
+
 }  // namespace
 
 // One parse: the text, the atlas being filled and the first error.
@@ -113,7 +124,7 @@ struct AtlasParser {
                    const std::string& line) {
         if (key == "size") {
             std::vector<float> n;
-            if (!text::parseNumbers(value, &n) || n.size() != 2 || n[0] < 0 || n[1] < 0)
+            if (!parsePixelNumbers(value, &n) || n.size() != 2 || n[0] < 0 || n[1] < 0)
                 return fail("page size needs two numbers", line);
             page.setSize(static_cast<int>(std::lround(n[0])), static_cast<int>(std::lround(n[1])));
             return true;
@@ -175,7 +186,7 @@ struct AtlasParser {
                          [&](const char* known) { return key == known; }))
             return fail("unknown region field", line);
         std::vector<float> n;
-        if (!text::parseNumbers(value, &n)) return fail("bad number", line);
+        if (!parsePixelNumbers(value, &n)) return fail("bad number", line);
         auto needs = [&](std::size_t count) {
             return n.size() == count ? true
                                      : fail(key + " needs " + std::to_string(count) + " numbers", line);

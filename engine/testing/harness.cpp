@@ -72,6 +72,9 @@ void Harness::boot() {
 }
 
 void Harness::teardown() {
+    // The image-loading thread reads through the file utilities destroyed below. The module
+    // waits are not run: what they capture may be gone by the harness's end.
+    TextureCache::getInstance().waitForLoadingThread();
     RenderSystem::uninstall();
     Director::destroyInstance();
     _view.reset();

@@ -305,8 +305,15 @@ void Label::relayout() {
         float pageW = FontAtlas::kPageSize, pageH = FontAtlas::kPageSize;
         Rect pixels = glyph->pixels;
         if (BitmapFont* font = _atlas->getBitmapFont()) {
-            pageW = static_cast<float>(std::max(1, font->getScaleW()));
-            pageH = static_cast<float>(std::max(1, font->getScaleH()));
+            pageW = static_cast<float>(font->getScaleW());
+            pageH = static_cast<float>(font->getScaleH());
+            // A file that leaves the page size out is read at its picture's size.
+            if (pageW <= 0 || pageH <= 0) {
+                Texture2D* texture = _atlas->getPageTexture(page);
+                if (!texture) continue;
+                pageW = static_cast<float>(texture->getPixelsWide());
+                pageH = static_cast<float>(texture->getPixelsHigh());
+            }
             pixels.origin += _imageOffset;
         }
         float left = pixels.getMinX() / pageW, right = pixels.getMaxX() / pageW;

@@ -2,6 +2,7 @@
 
 #include <tinyxml2.h>
 
+#include <cstdint>
 #include <sstream>
 
 #include "engine/base/log.h"
@@ -93,11 +94,18 @@ bool readLayerData(const XMLElement* data, TMXLayerInfo& layer, std::string& err
             if (start == std::string::npos) continue;
             std::size_t end = item.find_last_not_of(" \t\r\n");
             std::string digits = item.substr(start, end - start + 1);
-            if (digits.find_first_not_of("0123456789") != std::string::npos) {
+            // A tile number is 32 bits, the flip flags included; a longer one is damage.
+            uint64_t gid = 0;
+            bool isTile = digits.find_first_not_of("0123456789") == std::string::npos;
+            for (std::size_t i = 0; isTile && i < digits.size(); ++i) {
+                gid = gid * 10 + static_cast<uint64_t>(digits[i] - '0');
+                isTile = gid <= UINT32_MAX;
+            }
+            if (!isTile) {
                 error = "layer " + layer.name + ": \"" + digits + "\" in CSV data is not a tile";
                 return false;
             }
-            layer.gids.push_back(static_cast<uint32_t>(std::stoul(digits)));
+            layer.gids.push_back(static_cast<uint32_t>(gid));
         }
     } else if (std::string(encoding) == "base64") {
         std::vector<uint8_t> bytes;

@@ -185,6 +185,23 @@ TEST_F(ActionManagerTest, AStepThatStopsEveryActionOfItsTargetIsSafe) {
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
 }
 
+TEST_F(ActionManagerTest, CountsDuringAStepLeaveOutTheActionsStoppedInIt) {
+    ActionManager* manager = harness.director()->getActionManager();
+    RefPtr<Timed> victim = Timed::create(1);
+    std::size_t total = 0, onNode = 0;
+    node->runAction(Timed::create(1, [&](Timed*) {
+        node->stopAction(victim);
+        total = manager->getNumberOfRunningActions();
+        onNode = node->getNumberOfRunningActions();
+    }));
+    node->runAction(victim);
+    node->runAction(Timed::create(1));
+    harness.step();
+    EXPECT_EQ(total, 2u);
+    EXPECT_EQ(onNode, 2u);
+    EXPECT_EQ(manager->getNumberOfRunningActions(), 2u);
+}
+
 TEST_F(ActionManagerTest, ActionsAreSteppedBeforeTheFramesUpdates) {
     std::vector<std::string> order;
     node->runAction(Timed::create(1, [&](Timed*) { order.push_back("action"); }));

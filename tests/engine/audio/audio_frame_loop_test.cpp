@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_engine.h"
-#include "engine/testing/harness.h"
 #include "engine/audio/audio_fixtures.h"
+#include "engine/testing/harness.h"
 
 namespace engine {
 namespace {

@@ -48,5 +48,18 @@ TEST(Log, ASinkMayLogItselfAndEveryThreadsLinesArrive) {
     EXPECT_EQ(lines[1], "W/inner: about line 1");
 }
 
+TEST(Log, WithoutASinkEachPriorityGoesToStandardErrorAsLetterTagAndText) {
+    SinkSwap swap(nullptr);
+    ::testing::internal::CaptureStderr();
+    log(LogPriority::Verbose, "V", "%d", 1);
+    log(LogPriority::Debug, "ZXUtils", "text %s", "here");
+    log(LogPriority::Info, "I", "%d", 3);
+    log(LogPriority::Warn, "W", "%d", 4);
+    log(LogPriority::Error, "E", "%d", 5);
+    log(LogPriority::Info, nullptr, "no tag");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "V/V: 1\nD/ZXUtils: text here\nI/I: 3\nW/W: 4\nE/E: 5\nI/: no tag\n");
+}
+
 }  // namespace
 }  // namespace engine

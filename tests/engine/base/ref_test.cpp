@@ -26,7 +26,7 @@ TEST(Ref, AutoreleasedObjectDiesAtTheDrainUnlessRetained) {
     Probe::create(&freed);
     Probe* keeper = Probe::create(&kept);
     keeper->retain();
-    ReleasePool::instance().drain();
+    drainPool();
     EXPECT_TRUE(freed);
     EXPECT_FALSE(kept);
     EXPECT_EQ(keeper->getReferenceCount(), 1u);

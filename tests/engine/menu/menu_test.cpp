@@ -118,6 +118,27 @@ TEST_F(MenuTest, ACallbackMayRemoveTheMenu) {
     _harness.tap(Vec2(200, 100));
 }
 
+TEST_F(MenuTest, AnItemRemovedWhileHeldIsNotActivatedWhetherItLivesOnOrNot) {
+    for (bool keptElsewhere : {true, false}) {
+        SCOPED_TRACE(keptElsewhere ? "kept elsewhere" : "destroyed");
+        RefPtr<MenuItemFont> kept(_items[0]);
+        _harness.touchDown(0, Vec2(100, 300));
+        ASSERT_EQ(_menu->getSelectedItem(), _items[0]);
+        _items[0]->removeFromParent();
+        if (!keptElsewhere) kept.reset();
+        _harness.step();
+        EXPECT_EQ(_menu->getSelectedItem(), nullptr);
+        _harness.touchUp(0, Vec2(100, 300));
+        EXPECT_EQ(_clicks, "");
+        if (keptElsewhere) _menu->addChild(_items[0]);
+    }
+    _harness.touchDown(0, Vec2(300, 300));
+    _harness.touchMove(0, Vec2(200, 200));
+    _harness.touchMove(0, Vec2(300, 300));
+    _harness.touchUp(0, Vec2(300, 300));
+    EXPECT_EQ(_clicks, "P002Studio;");
+}
+
 TEST_F(MenuTest, ItemsLineUpAroundTheMenuOrigin) {
     _menu->alignItemsVertically(10);
     float h = _items[0]->getContentSize().height;

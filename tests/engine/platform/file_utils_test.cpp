@@ -146,6 +146,34 @@ TEST_F(FileUtilsTest, LookUpsAndReadsFromSeveralThreadsAgreeAndTheDelegateSeesEv
     EXPECT_EQ(delegateReads.load(), reads.load());
 }
 
+// A look-up that searched under the old search paths must not leave its answer in the
+// cache once the paths changed under it (a language switch while workers preload).
+TEST_F(FileUtilsTest, ALookUpRacingASearchPathChangeLeavesNoStaleAnswer) {
+    constexpr int kNames = 16;
+    for (int i = 0; i < kNames; ++i) {
+        std::string name = "n" + std::to_string(i) + ".txt";
+        temp.write("content/en/" + name, "en");
+        temp.write("content/fr/" + name, "fr");
+    }
+    for (int round = 0; round < 200; ++round) {
+        files().setSearchPaths({"en/"});
+        std::atomic<bool> stop{false};
+        std::thread worker([&] {
+            while (!stop)
+                for (int i = 0; i < kNames; ++i)
+                    files().fullPathForFilename("n" + std::to_string(i) + ".txt");
+        });
+        std::this_thread::yield();
+        files().setSearchPaths({"fr/"});
+        stop = true;
+        worker.join();
+        for (int i = 0; i < kNames; ++i) {
+            std::string name = "n" + std::to_string(i) + ".txt";
+            ASSERT_EQ(files().fullPathForFilename(name), temp / ("content/fr/" + name)) << "round " << round;
+        }
+    }
+}
+
 TEST_F(FileUtilsTest, ReadDelegateMayChangeOrShortenTheBytesAndCanBeRemoved) {
     std::string fullPath = temp.write("content/secret.bin", std::string("\x01\x02\x03\x04", 4));
     std::vector<std::string> seen;

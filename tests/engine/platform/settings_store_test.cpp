@@ -156,6 +156,22 @@ TEST_F(SettingsStoreTest, CorruptOrMissingFileStartsEmptyWithALogLine) {
     EXPECT_EQ(log.lines().size(), 1u);
 }
 
+// Something at the store's path that cannot be read (here a folder, as root reads any file)
+// is moved aside, so the next flush does not replace it.
+TEST_F(SettingsStoreTest, AnUnreadableFileIsKeptAsideAndTheNextFlushWritesAFreshOne) {
+    temp.write("writable/settings.xml/inside", "progress");
+    testing::LogCapture log;
+    SettingsStore& fresh = relaunch();
+    EXPECT_TRUE(fresh.keys().empty());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("cannot read"), std::string::npos) << log.lines()[0];
+    EXPECT_EQ(temp.read("writable/settings.xml.unreadable/inside"), "progress");
+
+    fresh.setIntegerForKey("after", 2);
+    ASSERT_TRUE(fresh.flush());
+    EXPECT_EQ(relaunch().getIntegerForKey("after"), 2);
+}
+
 TEST_F(SettingsStoreTest, UnreadableEntriesAreSkippedAndTheRestKept) {
     temp.write("writable/settings.xml", R"(<settings>
         <entry key="good" type="int" value="5"/>

@@ -134,8 +134,7 @@ TEST(JsonReader, MalformedInputFailsWithTextAndOffset) {
         {
             {"", 0},           {"   ", 3},     {"{\"a\":}", 5},    {"{\"a\" 1}", 5},
             {"[1,]", 3},       {"{,}", 1},     {"tru", 3},         {"[1 2]", 3},
-            {"\"abc", 4},      {"\"\\x\"", 1}, {"\"\\ud800\"", 1},  // the string that holds the lone
-                                                                    // surrogate
+            {"\"abc", 4},      {"\"\\x\"", 1}, {"\"\\ud800\"", 1},  // a lone surrogate
             {"{\"a\":1,}", 7}, {"nul", 3},
         };
     for (const auto& c : cases) {

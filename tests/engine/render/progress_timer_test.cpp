@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/render/progress_actions.h"
 #include "engine/scene/scene.h"
@@ -77,6 +78,30 @@ TEST_F(ProgressTimerTest, RadialQuarterReachesThreeOClockExactly) {
     EXPECT_EQ(v[2].position, Vec3(16, 16, 0));
     EXPECT_NEAR(v[3].position.x, 16, 1e-4);
     EXPECT_NEAR(v[3].position.y, 8, 1e-4);
+}
+
+TEST_F(ProgressTimerTest, RadialAroundAnOffCentreMidpointStaysInsideThePictureEitherWay) {
+    // A quarter around (0.25, 0.5) of the 16 x 16 picture: clockwise it reaches 3 o'clock at
+    // the right edge, counter-clockwise 9 o'clock at the left edge.
+    struct Case {
+        bool reverse;
+        std::vector<Vec2> fan;  // in node space
+    };
+    const Case cases[] = {
+        {false, {{4, 8}, {4, 16}, {16, 16}, {16, 8}}},
+        {true, {{4, 8}, {4, 16}, {0, 16}, {0, 8}}},
+    };
+    _timer->setMidpoint(Vec2(0.25f, 0.5f));
+    _timer->setPercentage(25);
+    for (const Case& c : cases) {
+        _timer->setReverseDirection(c.reverse);
+        const auto& v = _timer->getVertices();
+        ASSERT_EQ(v.size(), c.fan.size()) << "reverse " << c.reverse;
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            EXPECT_NEAR(v[i].position.x, c.fan[i].x, 1e-4) << "reverse " << c.reverse << " vertex " << i;
+            EXPECT_NEAR(v[i].position.y, c.fan[i].y, 1e-4) << "reverse " << c.reverse << " vertex " << i;
+        }
+    }
 }
 
 TEST_F(ProgressTimerTest, BarMidpointAndRateGiveTheFourDirections) {

@@ -7,9 +7,13 @@
 
 #include "engine/actions/action.h"
 #include "engine/actions/action_manager.h"
+#include "engine/render/sprite_frame.h"
+#include "engine/render/sprite_frame_cache.h"
+#include "engine/render/texture_cache.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scheduler.h"
+#include "engine/testing/gl_test_support.h"
 #include "engine/testing/harness.h"
 
 namespace engine {
@@ -231,6 +235,24 @@ TEST(DirectorCaches, PurgeCachedDataRunsEveryRegisteredHookOnce) {
     Director::removePurgeHook("frames");
     harness.director()->purgeCachedData();
     EXPECT_EQ(textures, 1);
+}
+
+// The hooks run in name order; the caches that hold textures must come before the
+// texture cache, or a texture only a dropped frame held would stay until the next purge.
+TEST(DirectorCaches, OnePurgeFreesATextureThatOnlyACachedSpriteFrameHeld) {
+    Harness::Options options;
+    options.frameSize = options.designSize = Size(8, 8);
+    Harness harness(options);
+    harness.runEmptyScene();
+    TextureCache& textures = TextureCache::getInstance();
+    Texture2D* texture = textures.addImage(testing::solidImage(2, 2, Color4B::RED).get(), "framed");
+    ASSERT_NE(texture, nullptr);
+    SpriteFrameCache::getInstance().addSpriteFrame(SpriteFrame::createWithTexture(texture, Rect(0, 0, 2, 2)),
+                                                   "frame");
+    drainPool();
+    harness.director()->purgeCachedData();
+    EXPECT_EQ(SpriteFrameCache::getInstance().getSpriteFrameByName("frame"), nullptr);
+    EXPECT_EQ(textures.getTextureForKey("framed"), nullptr);
 }
 
 TEST(DirectorTeardown, DestroyInstanceEndsTheSceneAndANodeKeptByATestStaysUsable) {

@@ -215,7 +215,8 @@ TEST_F(SchedulerTest, ANewScheduleOfAPausedTargetStaysPaused) {
     scheduler->schedule([&](float) { ++calls; }, target, 0, false, "first");
     scheduler->pauseTarget(target);
     scheduler->schedule([&](float) { ++calls; }, target, 0, false, "second");
-    scheduler->scheduleUpdate(target, [&](float) { ++calls; }, 0, false);
+    scheduler->scheduleUpdate(
+        target, [&](float) { ++calls; }, 0, false);
     scheduler->update(kFrame);
     EXPECT_EQ(calls, 0);
     scheduler->resumeTarget(target);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/skeleton/animation_clip.h"
 #include "engine/skeleton/attachment.h"
 #include "skeleton_test_support.h"
@@ -182,6 +184,26 @@ TEST_F(AnimationStateTest, ANegativeTimeScalePlaysBackwards) {
     EXPECT_NEAR(bone().y, 49, 1e-2f);
     step(5);
     EXPECT_FLOAT_EQ(bone().y, 0);
+}
+
+TEST_F(AnimationStateTest, AnAnimationStartedWhileTimeRunsBackwardsFiresNoEvents) {
+    for (bool loop : {true, false}) {
+        SCOPED_TRACE(loop ? "looping" : "once");
+        heard.clear();
+        state->timeScale = -1;
+        state->setAnimation(0, "slide", loop);
+        step(0.25f);
+        step(0.5f);
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), "event slide half"), 0)
+            << ::testing::PrintToString(heard);
+        state->clearTracks();
+    }
+    // Forwards, the first step fires the keys from the very start.
+    heard.clear();
+    state->timeScale = 1;
+    state->setAnimation(0, "slide", true);
+    step(0.5f);
+    EXPECT_EQ(heard, (Heard{"start slide", "event slide half"}));
 }
 
 TEST_F(AnimationStateTest, TimeScalesPauseAndSpeedUp) {

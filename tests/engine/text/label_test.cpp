@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/platform/file_utils.h"
 #include "engine/render/image.h"
@@ -211,6 +212,28 @@ TEST_F(LabelTest, ABitmapFontLabelDrawsFromItsPage) {
     label->setColor(Color3B(255, 0, 0));
     screen = frame();
     EXPECT_EQ(boundsWhere(*screen, [](const Color4B& c) { return c.g > 100 || c.b > 100; }), Rect());
+}
+
+TEST_F(LabelTest, ABitmapFontWithoutPageSizesIsReadAtItsPicturesSize) {
+    FileUtils& files = FileUtils::getInstance();
+    std::string fnt = files.getStringFromFile("fonts/fixtures/boxes.fnt");
+    for (const char* key : {" scaleW=64", " scaleH=32"}) {
+        std::size_t at = fnt.find(key);
+        ASSERT_NE(at, std::string::npos) << key;
+        fnt.erase(at, std::strlen(key));
+    }
+    testing::TempFolder folder;
+    folder.write("boxes.fnt", fnt);
+    folder.write("boxes.png", files.getStringFromFile("fonts/fixtures/boxes.png"));
+
+    Label* label = place(Label::createWithBMFont(folder / "boxes.fnt", "AB1"), 20, 20);
+    ASSERT_TRUE(label);
+    RefPtr<Image> screen = frame();
+    float baseline = 20 + 16 - 13;
+    EXPECT_EQ(boundsWhere(*screen, [](const Color4B& c) { return c.r > 200 && c.g < 50 && c.b < 50; }),
+              Rect(21, baseline, 10, 12));
+    EXPECT_EQ(boundsWhere(*screen, [](const Color4B& c) { return c.b > 200 && c.r < 50 && c.g < 50; }),
+              Rect(20 + 22 + 1, baseline, 6, 12));
 }
 
 TEST_F(LabelTest, TextColourNodeColourAndCascadedOpacityMultiply) {

@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <thread>
 
+#include "engine/platform/file_utils.h"
 #include "engine/render/texture_cache.h"
 #include "engine/scene/scene.h"
 #include "engine/skeleton/atlas.h"
@@ -250,6 +252,43 @@ TEST_F(SkeletonDataCacheTest, TwoWorkersAddingAtOnceLeaveOneSharedEntryPerPath) 
         cache.removeAllSkeletonData();
         EXPECT_EQ(cache.getSkeletonDataCount(), 0u);
     }
+}
+
+TEST_F(SkeletonDataCacheTest, ABuildThatFindsThePathStoredMeanwhileGivesWayToTheStoredEntry) {
+    // The worker is held inside its read of the skeleton file until the GL thread has
+    // built and stored the same path.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool workerReading = false, storedHere = false;
+    const std::thread::id glThread = std::this_thread::get_id();
+    engine::FileUtils::getInstance().setReadDelegate([&](const std::string& path, std::vector<uint8_t>&) {
+        if (std::this_thread::get_id() == glThread || path.find("doll.json") == std::string::npos) return;
+        std::unique_lock<std::mutex> lock(mutex);
+        workerReading = true;
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::seconds(10), [&] { return storedHere; });
+    });
+    ZXSkeletonData* ofWorker = nullptr;
+    std::thread worker([&] { ofWorker = cache.addSkeletonData(kDollJson, kDollAtlas); });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return workerReading; }));
+    }
+    ZXSkeletonData* stored = cache.addSkeletonData(kDollJson, kDollAtlas);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        storedHere = true;
+    }
+    changed.notify_all();
+    worker.join();
+    engine::FileUtils::getInstance().setReadDelegate(nullptr);
+
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(ofWorker, stored);
+    EXPECT_EQ(cache.getSkeletonData(kDollJson), stored);
+    EXPECT_EQ(cache.getSkeletonDataCount(), 1u);
+    EXPECT_EQ(stored->getReferenceCount(), 1u);
+    EXPECT_TRUE(stored->getAtlas()->pages().front()->isBound());  // the GL thread's own build
 }
 
 }  // namespace

@@ -262,6 +262,25 @@ TEST_F(SlotTextureTest, TheTextureFormLeavesNoNameBehindAndReadsNoFile) {
     engine::SkeletonTextureMap::remove(ZXSkeletonAnimation::kSlotTextureKey);
 }
 
+TEST_F(SlotTextureTest, APageNameOfAnyLengthMakesTheWholeOneRegionAtlas) {
+    engine::RefPtr<engine::Texture2D> blue = solidTexture(4, 4, kBlue);
+    const std::string name = "pictures/" + std::string(600, 'n') + ".png";
+    ASSERT_TRUE(engine::SkeletonTextureMap::add(name, blue.get()));
+    ASSERT_TRUE(first->setSlotTexture("dress", name));
+    engine::SkeletonTextureMap::remove(name);
+    engine::RegionAttachment* replacement = replacementIn(first, "dress");
+    ASSERT_TRUE(replacement);
+    EXPECT_EQ(replacement->region()->page->name(), name);
+    EXPECT_EQ(pageTextureOf(replacement), blue.get());
+    // The region's lines after the name are all there: the whole picture, upright.
+    EXPECT_EQ(replacement->region()->width, 4);
+    EXPECT_EQ(replacement->region()->height, 4);
+    EXPECT_FLOAT_EQ(replacement->region()->originalHeight, 4);
+    EXPECT_EQ(replacement->region()->index, -1);
+    draw();
+    EXPECT_TRUE(near(32, 36, kBlue));
+}
+
 TEST_F(SlotTextureTest, APictureFromAFileIsLoadedThroughTheTextureCache) {
     engine::testing::TempFolder folder;
     const std::string file = folder / "green.png";
@@ -304,6 +323,7 @@ TEST_F(SlotTextureTest, AReplacementThatCannotBeMadeKeepsTheOldPicture) {
         EXPECT_FALSE(c.replace());
         EXPECT_TRUE(log.contains(c.line)) << testing::PrintToString(log.lines());
         EXPECT_EQ(replacementIn(first, "dress"), shown);
+        EXPECT_FALSE(engine::SkeletonTextureMap::get(ZXSkeletonAnimation::kSlotTextureKey));
     }
     draw();
     EXPECT_TRUE(near(32, 36, kBlue));
