@@ -91,7 +91,8 @@ void ZXBase::touchesMoved(const std::vector<engine::Touch*>& touches, engine::Ev
                                     zoomed(sy, factor, _zoomMinScale, _zoomMaxScale));
                 }
             }
-            if (_rotateAble) {
+            // Fingers on the same point have no angle between them.
+            if (_rotateAble && (d.x != 0 || d.y != 0)) {
                 float angle = pairAngle(d);
                 if (_previousAngle != 0) {
                     float rotation = std::fmod(_node->getRotation() - (angle - _previousAngle), 360.0f);

@@ -457,6 +457,11 @@ TEST_F(ServicesTest, ASecondFingerTurnsARotateAbleNode) {
     harness.touchMove(1, Vec2(300, 300));  // 45 degrees
     harness.touchMove(1, Vec2(200, 300));  // 90 degrees: turns by -45
     EXPECT_NEAR(layer->getRotation(), 315, 0.01f);
+    harness.touchMove(1, Vec2(200, 200));  // onto the first finger
+    EXPECT_NEAR(layer->getRotation(), 315, 0.01f) << "no angle, no turn";
+    harness.touchMove(1, Vec2(100, 300));  // a distance of 0 before it: stores the distance again
+    harness.touchMove(1, Vec2(100, 100));  // 225 degrees, from the 90 kept: turns by -135
+    EXPECT_NEAR(layer->getRotation(), 180, 0.01f);
 }
 
 }  // namespace
