@@ -30,15 +30,12 @@ Vec4 toVec4(const Color4B& c) {
 }  // namespace
 
 Label* Label::make(const std::string& text) {
-    auto* label = new Label();
-    if (!label->init()) {
-        delete label;
-        return nullptr;
-    }
-    label->autorelease();
-    label->_text = text;
-    label->_codePoints = utf8ToUtf32(text);
-    return label;
+    return createInitialised(new Label(), [&](Label* label) {
+        if (!label->init()) return false;
+        label->_text = text;
+        label->_codePoints = utf8ToUtf32(text);
+        return true;
+    });
 }
 
 Label* Label::create() {
