@@ -48,27 +48,21 @@ ParticleSystem::ParticleSystem(const ParticleDefinition& definition)
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     std::unique_ptr<ParticleDefinition> definition = ParticleDefinition::load(plistFile);
     if (!definition) return nullptr;
-    auto* system = new ParticleSystem(*definition);
-    system->_file = plistFile;
-    if (!system->init()) {
-        delete system;
-        return nullptr;
-    }
-    system->_texture = textureOf(*definition, plistFile);
-    system->autorelease();
-    return system;
+    return createInitialised(new ParticleSystem(*definition), [&](ParticleSystem* system) {
+        system->_file = plistFile;
+        if (!system->init()) return false;
+        system->_texture = textureOf(*definition, plistFile);
+        return true;
+    });
 }
 
 ParticleSystem* ParticleSystem::createWithDefinition(const ParticleDefinition& definition,
                                                      Texture2D* texture) {
-    auto* system = new ParticleSystem(definition);
-    if (!system->init()) {
-        delete system;
-        return nullptr;
-    }
-    system->_texture = texture;
-    system->autorelease();
-    return system;
+    return createInitialised(new ParticleSystem(definition), [&](ParticleSystem* system) {
+        if (!system->init()) return false;
+        system->_texture = texture;
+        return true;
+    });
 }
 
 bool ParticleSystem::init() {

@@ -10,13 +10,9 @@ SkeletonAnimation::SkeletonAnimation() = default;
 SkeletonAnimation::~SkeletonAnimation() = default;
 
 SkeletonAnimation* SkeletonAnimation::createWithData(SkeletonData* data) {
-    auto* node = new SkeletonAnimation();
-    if (!node->initWithData(data, false) || !node->initAnimation()) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return createInitialised(new SkeletonAnimation(), [&](SkeletonAnimation* node) {
+        return node->initWithData(data, false) && node->initAnimation();
+    });
 }
 
 SkeletonAnimation* SkeletonAnimation::createWithFile(const std::string& jsonPath,
@@ -32,13 +28,9 @@ SkeletonAnimation* SkeletonAnimation::createWithFile(const std::string& jsonPath
 
 SkeletonAnimation* SkeletonAnimation::createWithFile(const std::string& jsonPath,
                                                      std::shared_ptr<Atlas> atlas, float scale) {
-    auto* node = new SkeletonAnimation();
-    if (!node->initWithFile(jsonPath, std::move(atlas), scale) || !node->initAnimation()) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return createInitialised(new SkeletonAnimation(), [&](SkeletonAnimation* node) {
+        return node->initWithFile(jsonPath, std::move(atlas), scale) && node->initAnimation();
+    });
 }
 
 bool SkeletonAnimation::initAnimation() {

@@ -21,13 +21,8 @@ SkeletonRenderer::SkeletonRenderer() = default;
 SkeletonRenderer::~SkeletonRenderer() = default;
 
 SkeletonRenderer* SkeletonRenderer::createWithData(SkeletonData* data) {
-    auto* node = new SkeletonRenderer();
-    if (!node->initWithData(data, false)) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return createInitialised(new SkeletonRenderer(),
+                             [&](SkeletonRenderer* node) { return node->initWithData(data, false); });
 }
 
 SkeletonRenderer* SkeletonRenderer::createWithFile(const std::string& jsonPath, const std::string& atlasPath,
@@ -43,13 +38,9 @@ SkeletonRenderer* SkeletonRenderer::createWithFile(const std::string& jsonPath, 
 
 SkeletonRenderer* SkeletonRenderer::createWithFile(const std::string& jsonPath, std::shared_ptr<Atlas> atlas,
                                                    float scale) {
-    auto* node = new SkeletonRenderer();
-    if (!node->initWithFile(jsonPath, std::move(atlas), scale)) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return createInitialised(new SkeletonRenderer(), [&](SkeletonRenderer* node) {
+        return node->initWithFile(jsonPath, std::move(atlas), scale);
+    });
 }
 
 bool SkeletonRenderer::initWithData(SkeletonData* data, bool owns) {
