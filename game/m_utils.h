@@ -254,8 +254,8 @@ class MUtils {
 
     // ---- Class statics ----
 
-    static int s_stars;    // -1 until read
-    static int s_levelEx;  // -1 until read
+    static int s_stars;    // -1 until read by initAllData or the getter
+    static int s_levelEx;  // -1 until read by initAllData or the getter
     static int s_unlockItem01;
     static int s_unlockItem02;
     static int s_unlockItem03;
