@@ -10,8 +10,8 @@
 
 namespace {
 
-// 14 is a number no scene takes, so these entries never meet a real scene's.
-constexpr GameNumber kFreeNumber = static_cast<GameNumber>(14);
+// Outside the game's numbers, so these entries never meet a real scene's.
+constexpr GameNumber kFreeNumber = static_cast<GameNumber>(63);
 
 int g_created = 0;
 engine::Node* createFirst(void*) {
@@ -47,7 +47,7 @@ TEST(PLoader, ASecondSceneEntryOfANumberIsLoggedWithItsNumber) {
     PLoader second(kFreeNumber, createSecond, nullptr);
 
     EXPECT_EQ(PLoader::getLoader(kFreeNumber), &first);
-    EXPECT_EQ(log.count({"PLoader", "second scene entry", "14", "ignored"}), 1);
+    EXPECT_EQ(log.count({"PLoader", "second scene entry", "63", "ignored"}), 1);
 }
 
 TEST(PLoader, AStandInAnswersOnlyWhileNoSceneHoldsItsNumber) {
