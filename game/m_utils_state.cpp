@@ -69,6 +69,10 @@ void MUtils::initAllData() {
     initOtherLockItems();
     initMasks();
     initAchievements();
+    // Scenes read s_stars and s_levelEx directly, so they hold the saved values from the
+    // first load on; the getters' lazy read stays for code that runs before it.
+    getStar();
+    getLevelEx();
 }
 
 // ---- Stars ----

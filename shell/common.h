@@ -38,9 +38,9 @@ class Common {
 
     // ---- Ads ----
 
-    // The banner at the bottom (true) or in its second place (false), centred.
-    static void showAds(bool bottom);
-    // Again where the last banner went (the bottom before any).
+    // The banner centred at the top (true: y code -1) or at the bottom (false: y code -2).
+    static void showAds(bool top);
+    // Again where the last banner went (the top before any).
     static void showAds();
     // The banner's size in design units.
     static engine::Size getAdsSize();

@@ -15,11 +15,11 @@ namespace {
 
 const char* const kTag = "ZXUtils";
 const char* const kFirstRateShownKey = "first_rate_show";
-// The banner's place for the host: centred horizontally, -1 the bottom and -2 its other place.
+// The banner's place for the host: centred horizontally, -1 the top and -2 the bottom.
 constexpr char kBannerPosition = '5';
 constexpr float kBannerCentred = -2;
-constexpr float kBannerBottom = -1;
-constexpr float kBannerOther = -2;
+constexpr float kBannerTop = -1;
+constexpr float kBannerBottom = -2;
 // 16:9; a window exactly that shape is not wide.
 constexpr float kWideScreenRatio = 1.7777778f;
 
@@ -30,13 +30,13 @@ std::string storeAddress() {
 
 }  // namespace
 
-void Common::showAds(bool bottom) {
-    ZXUtils::showAds("", kBannerPosition, kBannerCentred, bottom ? kBannerBottom : kBannerOther, 0, 0,
+void Common::showAds(bool top) {
+    ZXUtils::showAds("", kBannerPosition, kBannerCentred, top ? kBannerTop : kBannerBottom, 0, 0,
                      ZXAlignmentNone, engine::Vec2());
 }
 
 void Common::showAds() {
-    showAds(ZXUtils::getAdsLastPosY() == static_cast<int>(kBannerBottom));
+    showAds(ZXUtils::getAdsLastPosY() == static_cast<int>(kBannerTop));
 }
 
 engine::Size Common::getAdsSize() {

@@ -57,6 +57,12 @@ void Loading::gotoScene(GameNumber number, void* parameter) {
     gotoPhase(number, parameter, PhaseEnter);
 }
 
+void Loading::gotoScene(int number, void* parameter) {
+    // The enumeration's underlying type is int, so any number converts; the registry
+    // decides whether a scene answers to it.
+    gotoScene(static_cast<GameNumber>(number), parameter);
+}
+
 void Loading::gotoPhase(GameNumber number, void* parameter, int phase) {
     if (phase == PhaseEnter && s_isLoading) return;
     if (phase != PhaseEnter) {

@@ -66,6 +66,10 @@ class Loading : public ZXLayer {
     // Stops the music and every sound but "Common:button", "Common:enter" and "Common:3",
     // then starts the switch (or drops it while one runs).
     static void gotoScene(GameNumber number, void* parameter);
+    // The same by a plain number, as room node names and list picks give it: a number
+    // with no registered scene ends its switch at the fallback like any scene that cannot
+    // be built.
+    static void gotoScene(int number, void* parameter);
     // Phase 0 starts a switch with a new overlay; phases 1 and 2 move the running overlay on.
     static void gotoPhase(GameNumber number, void* parameter, int phase);
     // The registry creator's node for the parameter; null (with a log line) without a

@@ -40,7 +40,9 @@ QVToolbar* QVToolbar::create(ZXTouchCallback onClick) {
 
 QVToolbar* QVToolbar::createBackKey(std::function<void()> onBackKey) {
     QVToolbar* toolbar = create(nullptr);
-    if (toolbar) toolbar->setOnBackKey(std::move(onBackKey));
+    if (!toolbar) return nullptr;
+    toolbar->setOnBackKey(std::move(onBackKey));
+    toolbar->_ownsBackKey = true;
     return toolbar;
 }
 
@@ -77,7 +79,7 @@ void QVToolbar::onBackKeyReleased() {
     ZXButton* target = getButtonByTag(kCloseButtonTag);
     if (!target) target = getButtonByTag(kHomeButtonTag);
     if (!target) target = getButtonByTag(kBackButtonTag);
-    if (!s_backKeyEnabled || (!target && !_onBackKey)) return;
+    if (!s_backKeyEnabled || (!target && !_onBackKey && !_ownsBackKey)) return;
     int64_t now = ZXUtils::millisecond();
     if (now - s_keyBackClickedTime <= kKeyIntervalMs) return;
     s_keyBackClickedTime = now;

@@ -41,6 +41,9 @@ class QVToolbar : public ZXLayer {
     // A toolbar whose buttons report to `onClick` (may be empty). Null when set-up fails.
     static QVToolbar* create(ZXTouchCallback onClick);
     // No buttons and no click function; the back key runs `onBackKey`. The caller adds it.
+    // Such a toolbar always takes the press and the shared 800 ms stamp, even with an empty
+    // function: createBackKey(nullptr) is the way for an open dialog to swallow the back
+    // key, so that no toolbar behind it acts.
     static QVToolbar* createBackKey(std::function<void()> onBackKey);
 
     virtual void onMenuButtonClick(engine::Node* node, ZXTouchEvent* event);
@@ -90,5 +93,7 @@ class QVToolbar : public ZXLayer {
     std::function<void()> _onBackKey;
     ZXTouchCallback _onButtonClick;
     bool _invisibleBackKey = false;
+    // Made by createBackKey: the back key is this toolbar's whether or not it has a function.
+    bool _ownsBackKey = false;
     engine::RefPtr<engine::EventListenerKeyboard> _keyListener;
 };

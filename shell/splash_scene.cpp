@@ -1,6 +1,7 @@
 #include "shell/splash_scene.h"
 
 #include "engine/base/log.h"
+#include "engine/base/state_reset.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "shell/game_number.h"
@@ -8,20 +9,32 @@
 #include "toolkit/bridge/host_actions.h"
 #include "toolkit/bridge/zx_utils.h"
 
+GameNumber Splash::s_welcomeNumber = GameNumberWelcome;
+
 namespace {
 
 const char* const kTag = "ZXUtils";
+
+const bool g_resetRegistered = [] {
+    engine::addStateReset("Splash", [] { Splash::resetState(); });
+    return true;
+}();
 
 // The welcome scene's layer. The splash is the one place of the shell that builds a
 // game scene: it reaches up to the welcome scene, here through its creator registered
 // under number 1, without the loading overlay and without its preloading.
 engine::Node* createWelcomeLayer() {
-    PLoader* loader = PLoader::getLoader(GameNumberWelcome);
+    PLoader* loader = PLoader::getLoader(Splash::s_welcomeNumber);
     if (!loader || !loader->getCreateSceneSelector()) return nullptr;
     return loader->getCreateSceneSelector()(nullptr);
 }
 
 }  // namespace
+
+void Splash::resetState() {
+    (void)g_resetRegistered;
+    s_welcomeNumber = GameNumberWelcome;
+}
 
 engine::Scene* Splash::createScene() {
     engine::Scene* scene = engine::Scene::create();

@@ -9,6 +9,7 @@
 
 #include "engine/base/ref.h"
 #include "engine/scene/layer.h"
+#include "shell/game_number.h"
 
 namespace engine {
 class Scene;
@@ -17,6 +18,11 @@ class Scene;
 class Splash : public engine::Layer {
   public:
     static constexpr int64_t kMinimumMs = 3000;
+
+    // The registry number of the scene the splash builds: the welcome scene. Tests build a
+    // stand-in under a number no scene of the game takes.
+    static GameNumber s_welcomeNumber;
+    static void resetState();
 
     // A new engine scene with a new splash as its only child; the scene stays empty when
     // the splash cannot be made.

@@ -51,6 +51,8 @@ class Image : public Ref {
     size_t getDataLen() const { return _data.size(); }
     bool hasAlpha() const { return _hasAlpha; }
     bool hasPremultipliedAlpha() const { return _premultiplied; }
+    // For code that converts the bytes itself: says what they hold from now on.
+    void setPremultipliedAlpha(bool premultiplied) { _premultiplied = premultiplied; }
     Format getFileType() const { return _format; }
     // The resolved path of the decoded file; "" for images from bytes or pixels.
     const std::string& getFilePath() const { return _filePath; }

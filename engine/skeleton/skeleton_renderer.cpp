@@ -1,6 +1,7 @@
 #include "engine/skeleton/skeleton_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/base/log.h"
 #include "engine/render/render_command.h"
@@ -185,7 +186,10 @@ Rect SkeletonRenderer::getBoundingBox() const {
     const Vec2& position = getPosition();
     if (!_skeleton->getBounds(&minX, &minY, &maxX, &maxY)) return Rect(position, Size());
     float sx = getScaleX(), sy = getScaleY();
-    return Rect(position.x + minX * sx, position.y + minY * sy, (maxX - minX) * sx, (maxY - minY) * sy);
+    // A mirrored axis swaps the ends; the box is always the one from the smaller to the larger.
+    float x0 = position.x + minX * sx, x1 = position.x + maxX * sx;
+    float y0 = position.y + minY * sy, y1 = position.y + maxY * sy;
+    return Rect(std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0));
 }
 
 }  // namespace engine

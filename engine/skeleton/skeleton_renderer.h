@@ -55,8 +55,9 @@ class SkeletonRenderer : public Node {
 
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
     // The box of the shown pictures' world vertices in the parent's space: moved by the
-    // position and scaled by the signed scale (a mirrored axis gives a negative size);
-    // the rotation is ignored. Nothing shown: a zero box at the position.
+    // position and scaled by the signed scale, its size never negative (a mirrored
+    // skeleton is boxed where it is drawn); the rotation is ignored. Nothing shown: a zero
+    // box at the position.
     Rect getBoundingBox() const override;
 
     // The blend function of a slot's blend mode over a page with or without

@@ -82,6 +82,9 @@ engine::Node* createPlaceholderWelcome(void*) {
 
 void loadNothing() {}
 
-PLoader g_placeholderWelcome(GameNumberWelcome, createPlaceholderWelcome, loadNothing);
+// A stand-in: the game's own welcome scene, once registered, wins whatever the order of
+// the static initialisers.
+PLoader g_placeholderWelcome(GameNumberWelcome, createPlaceholderWelcome, loadNothing,
+                             PLoader::Role::StandIn);
 
 }  // namespace

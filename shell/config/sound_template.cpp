@@ -17,6 +17,9 @@ const char* const kMode = "NoRepetitionRandom";
 const float kDelay = 0;
 const float kVolume = 1.0f;
 
+// Keys a scene plays without a row here play nothing and return -1. One such key stays
+// so on purpose: "P010:male01NoVO", the party's greeting without voice-over, which then
+// waits out its minimum time instead of a voice.
 // clang-format off
 // key, files, loop, duration (s), exclusion keys
 const SoundRow kRows[] = {
@@ -37,6 +40,7 @@ const SoundRow kRows[] = {
     {"Common:box_close", "sound/Common_box_close.mp3", false, 0, ""},
     {"Common:box_move", "sound/Common_box_move.mp3", false, 0, ""},
     {"Common:box_open", "sound/Common_box_open.mp3", false, 0, ""},
+    {"Common:box_new", "sound/Common_box_new.mp3", false, 0, ""},
     {"Common:1", "sound/Common_1.mp3", false, 0, ""},
     {"Common:3", "sound/Common_3.mp3", false, 0, ""},
     {"Common:4", "sound/Common_4.mp3", false, 0, ""},
@@ -50,6 +54,8 @@ const SoundRow kRows[] = {
     {"Common:drop", "sound/Common_drop.mp3", false, 0, ""},
     {"Common:photo_move", "sound/Common_photo_move.mp3", false, 0, ""},
     {"Common:star", "sound/Common_016.mp3", false, 0, ""},
+    {"Common:choose01", "sound/Common_choose01.mp3", false, 0, ""},
+    {"Common:finish", "sound/Common_finish.mp3", false, 0, ""},
     {"BGM:bgm_main", "sound/bgm_main.mp3", true, 0, ""},
     {"BGM:bgm_Mystery", "sound/bgm_Mystery.mp3", true, 0, ""},
     {"BGM:bgm_makeup", "sound/bgm_makeup.mp3", true, 0, ""},
@@ -74,9 +80,12 @@ const SoundRow kRows[] = {
     {"P003:hair_talk01", "sound/hair_talk01.mp3", false, 0, ""},
     {"P003:hair_talk02", "sound/hair_talk02.mp3", false, 0, ""},
     {"P003:hair_tip", "sound/zazo016.mp3:sound/zazo017.mp3:sound/zazo018.mp3", false, 0, ""},
+    {"P003:hood", "sound/P003_hood.mp3", false, 0, ""},
+    {"P003:switch", "sound/P003_switch.mp3", false, 0, ""},
     {"P005:train_talk", "sound/train_talk.mp3", false, 0, ""},
     {"P002:studio_talk", "sound/studio_talk.mp3", false, 0, ""},
     {"P002:studio_tip", "sound/studio_tip.mp3", false, 0, ""},
+    {"P002:closer", "sound/P002_closer.mp3", false, 0, ""},
     {"P010:right", "sound/P010_right.mp3", false, 0, ""},
     {"P010:show_host01", "sound/show_host01.mp3", false, 0, ""},
     {"P010:show_host02", "sound/show_host02.mp3", false, 0, ""},
@@ -106,6 +115,7 @@ const SoundRow kRows[] = {
     {"P005:monster", "sound/monster.mp3", false, 0, ""},
     {"P005:life", "sound/life.mp3", false, 0, ""},
     {"P005:magnet", "sound/magnet.mp3", false, 0, ""},
+    {"P005:smoke", "sound/P005_smoke.mp3", false, 0, ""},
     {"Common:longSFX", "sound/longSFX.mp3", false, 0, ""},
     {"Common:noStar", "sound/noStar.mp3", false, 0, ""},
 };

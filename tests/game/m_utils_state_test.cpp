@@ -8,6 +8,8 @@
 #include "engine/testing/log_capture.h"
 #include "game/m_utils.h"
 #include "game_state_fixture.h"
+// With the game state: the build switches the game shares are defined once.
+#include "shell/build_switches.h"
 
 namespace gametest {
 namespace {
@@ -71,6 +73,24 @@ TEST_F(MUtilsStateTest, StarsAreCappedAtTenAndAMatchSpendsThemAll) {
     restart();
     EXPECT_EQ(MUtils::getStar(), 0.0f);
     EXPECT_EQ(MUtils::addStar(4), 4.0f);
+}
+
+TEST_F(MUtilsStateTest, TheLaunchLoadsStarsAndExperienceForScenesThatReadThemDirectly) {
+    // Scenes read the statics without the getters.
+    MUtils::initAllData();
+    EXPECT_EQ(MUtils::s_stars, 10);
+    EXPECT_EQ(MUtils::s_levelEx, 0);
+
+    MUtils::subStar();
+    MUtils::addStar(3);
+    MUtils::addLevelEx(250);
+    relaunch();
+    EXPECT_EQ(MUtils::s_stars, 3);
+    EXPECT_EQ(MUtils::s_levelEx, 250);
+    // The getters agree and still read lazily without the launch.
+    restart();
+    EXPECT_EQ(MUtils::getStar(), 3.0f);
+    EXPECT_EQ(MUtils::getLevelEx(), 250);
 }
 
 TEST_F(MUtilsStateTest, ExperienceIsSavedAndALevelRiseIsFlagged) {

@@ -211,6 +211,8 @@ TEST_F(AppDelegateTest, TheSplashRunsFirstAndTheLaunchStartsTheBridgeAndItsServi
     EXPECT_TRUE(engine::AudioEngine::getInstance().isCached("sound/button.mp3"));
 }
 
+// The welcome scene stand-in, under a number no scene of the game takes.
+const GameNumber kWelcomeStandIn = static_cast<GameNumber>(62);
 engine::Node* g_welcome = nullptr;
 engine::Node* createWelcome(void*) {
     g_welcome = engine::Node::create();
@@ -218,7 +220,8 @@ engine::Node* createWelcome(void*) {
 }
 
 TEST_F(AppDelegateTest, TheLaunchEndsInTheWelcomeSceneAfterTheSplash) {
-    PLoader welcome(GameNumberWelcome, createWelcome, nullptr);
+    PLoader welcome(kWelcomeStandIn, createWelcome, nullptr);
+    Splash::s_welcomeNumber = kWelcomeStandIn;
     launch();
 
     harness.stepFrames(170);

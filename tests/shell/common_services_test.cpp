@@ -24,8 +24,8 @@ class CommonServicesTest : public shell_test::ShellTest {
     }
 };
 
-TEST_F(CommonServicesTest, TheBannerGoesToItsTwoPlacesAndRepeatsTheLastOne) {
-    Common::showAds();  // the bottom before any banner
+TEST_F(CommonServicesTest, TheBannerGoesToTheTopOrTheBottomAndRepeatsTheLastOne) {
+    Common::showAds();  // the top before any banner
     Common::showAds(false);
     Common::showAds();
     Common::showAds(true);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "dialogs_test_support.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/events/event_dispatcher.h"
@@ -324,6 +326,33 @@ TEST_F(LoadingTest, ASceneThatCannotBeBuiltEndsTheSwitchCleanlyAndGoesToTheFallb
         EXPECT_FALSE(Loading::s_isLoading);
         EXPECT_TRUE(QVToolbar::isBackKeyEnabled());
         EXPECT_TRUE(MUtils::s_isLoaingReallyFinish);
+    }
+}
+
+TEST_F(LoadingTest, APlainNumberReachesItsSceneOrTheFallback) {
+    // Numbers as a room node's name or a list pick gives them.
+    struct Case {
+        int number;
+        const char* shown;
+    };
+    for (const Case& c : {Case{static_cast<int>(kQuietLoader), "next"}, Case{13, "fallback"},
+                          Case{static_cast<int>(kUnregistered), "fallback"}, Case{-1, "fallback"}}) {
+        SCOPED_TRACE(c.number);
+        scene->removeChildByName("next");
+        scene->removeChildByName("fallback");
+        g_parameter = nullptr;
+        int parameter = 0;
+
+        Loading::gotoScene(c.number, &parameter);
+        msUntil([&] { return child(c.shown) != nullptr && overlay() == nullptr; }, 8000);
+
+        EXPECT_NE(child(c.shown), nullptr);
+        EXPECT_EQ(overlay(), nullptr);
+        EXPECT_FALSE(Loading::s_isLoading);
+        EXPECT_TRUE(QVToolbar::isBackKeyEnabled());
+        if (std::string(c.shown) == "next") {
+            EXPECT_EQ(g_parameter, &parameter);
+        }
     }
 }
 

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/scene/node.h"
+#include "engine/testing/log_capture.h"
 #include "shell/common.h"
 
 namespace {
 
-// 14 is a number no scene takes, so these entries never meet a real scene's.
-constexpr GameNumber kFreeNumber = static_cast<GameNumber>(14);
+// Outside the game's numbers, so these entries never meet a real scene's.
+constexpr GameNumber kFreeNumber = static_cast<GameNumber>(63);
 
 int g_created = 0;
 engine::Node* createFirst(void*) {
@@ -34,6 +37,47 @@ TEST(PLoader, TheFirstEntryOfANumberWinsAndAGoneEntryLeavesTheRegistry) {
         EXPECT_EQ(g_created, 1);
     }
     EXPECT_EQ(PLoader::getLoader(kFreeNumber), nullptr);
+}
+
+TEST(PLoader, ASecondSceneEntryOfANumberIsLoggedWithItsNumber) {
+    engine::testing::LogCapture log;
+    PLoader first(kFreeNumber, createFirst, loadNothing);
+    EXPECT_TRUE(log.lines().empty());
+
+    PLoader second(kFreeNumber, createSecond, nullptr);
+
+    EXPECT_EQ(PLoader::getLoader(kFreeNumber), &first);
+    EXPECT_EQ(log.count({"PLoader", "second scene entry", "63", "ignored"}), 1);
+}
+
+TEST(PLoader, AStandInAnswersOnlyWhileNoSceneHoldsItsNumber) {
+    // Static initialisers of the runner and of the scenes run in either order.
+    for (bool standInFirst : {true, false}) {
+        SCOPED_TRACE(standInFirst ? "stand-in first" : "scene first");
+        engine::testing::LogCapture log;
+        std::unique_ptr<PLoader> standIn, scene;
+        auto addStandIn = [&] {
+            standIn = std::make_unique<PLoader>(kFreeNumber, createFirst, nullptr, PLoader::Role::StandIn);
+        };
+        auto addScene = [&] { scene = std::make_unique<PLoader>(kFreeNumber, createSecond, loadNothing); };
+        if (standInFirst) {
+            addStandIn();
+            addScene();
+        } else {
+            addScene();
+            addStandIn();
+        }
+
+        EXPECT_EQ(PLoader::getLoader(kFreeNumber), scene.get());
+        EXPECT_FALSE(PLoader::getLoader(kFreeNumber)->isStandIn());
+        EXPECT_TRUE(log.lines().empty()) << "stepping aside is no fault";
+        // With the scene gone the stand-in answers again.
+        scene.reset();
+        EXPECT_EQ(PLoader::getLoader(kFreeNumber), standIn.get());
+        EXPECT_TRUE(PLoader::getLoader(kFreeNumber)->isStandIn());
+        standIn.reset();
+        EXPECT_EQ(PLoader::getLoader(kFreeNumber), nullptr);
+    }
 }
 
 TEST(PLoader, UnregisteredNumbersHaveNoEntry) {

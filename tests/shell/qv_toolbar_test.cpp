@@ -99,6 +99,27 @@ TEST_F(QVToolbarTest, OnePressActsOnTheFrontMostToolbarOnly) {
     EXPECT_EQ(journal, std::vector<std::string>{"back:3104 (key)"});
 }
 
+TEST_F(QVToolbarTest, ABackKeyWithoutAFunctionSwallowsThePressForTheToolbarsBehindIt) {
+    // The public bar behind an open dialog that must not be left by the back key.
+    QVToolbar* publicBar = toolbar("public");
+    publicBar->addButton(kButton, 100, 200, 3104);
+    QVToolbar* dialogKey = QVToolbar::createBackKey(nullptr);
+    scene->addChild(dialogKey);
+
+    harness.pressBack();
+    EXPECT_TRUE(journal.empty());
+    // It took the shared stamp: the bar behind finds the press within its 800 ms.
+    harness.advanceClock(QVToolbar::kKeyIntervalMs);
+    dialogKey->removeFromParent();
+    harness.pressBack();
+    EXPECT_TRUE(journal.empty());
+
+    // Once the dialog is gone, the bar acts again.
+    harness.advanceClock(1);
+    harness.pressBack();
+    EXPECT_EQ(journal, std::vector<std::string>{"public:3104 (key)"});
+}
+
 TEST_F(QVToolbarTest, TheOrderFollowsTheSceneGraphNotTheOrderOfCreation) {
     ZXLayer* below = layerAt(engine::Rect(0, 0, 100, 100), nullptr, 0);
     ZXLayer* above = layerAt(engine::Rect(0, 0, 100, 100), nullptr, 10);

@@ -11,7 +11,9 @@
 
 namespace {
 
-// The welcome scene stand-in: a layer whose building takes g_buildMs of engine time.
+// The welcome scene stand-in, under a number no scene of the game takes: a layer whose
+// building takes g_buildMs of engine time.
+const GameNumber kWelcomeStandIn = static_cast<GameNumber>(61);
 int64_t g_buildMs = 0;
 engine::Node* g_built = nullptr;
 engine::Node* createWelcome(void*) {
@@ -25,6 +27,7 @@ class SplashTest : public shell_test::ShellTest {
     void SetUp() override {
         ShellTest::SetUp();
         g_built = nullptr;
+        Splash::s_welcomeNumber = kWelcomeStandIn;
         start = harness.nowMs();
         harness.director()->runWithScene(Splash::createScene());
     }
@@ -49,7 +52,7 @@ std::ostream& operator<<(std::ostream& out, const BuildCase& c) {
 class SplashHoldTest : public SplashTest, public ::testing::WithParamInterface<BuildCase> {};
 
 TEST_P(SplashHoldTest, TheWelcomeSceneReplacesTheSplashNoSoonerThan3000msAfterItStarted) {
-    PLoader welcome(GameNumberWelcome, createWelcome, nullptr);
+    PLoader welcome(kWelcomeStandIn, createWelcome, nullptr);
     g_buildMs = GetParam().buildMs;
 
     // It enters on the first frame and builds in that frame's schedules.

@@ -70,7 +70,7 @@ class ZXUtils {
     static int64_t millisecond();
     // Seeds the C library's 48-bit generator with the current time in seconds.
     static void randomize();
-    // 0 for n = 0, else lrand48() modulo n.
+    // 0 for n <= 0, else lrand48() modulo n: from 0 to n - 1.
     static long randomInt(long n);
     // The director replaces the running scene with `scene` (a transition scene included) at
     // the next frame, through a fade to black of `duration` seconds when it is not 0. A null

@@ -42,7 +42,7 @@ void ZXUtils::randomize() {
 }
 
 long ZXUtils::randomInt(long n) {
-    return n == 0 ? 0 : lrand48() % n;
+    return n <= 0 ? 0 : lrand48() % n;
 }
 
 void ZXUtils::showScene(engine::Scene* scene, float duration) {

@@ -56,17 +56,21 @@ engine::Color4B ZXGraphics::getImagePointColor(const engine::Image* image, int x
 }
 
 void ZXGraphics::blendAlpha(engine::Image* image) {
+    if (!image || image->hasPremultipliedAlpha()) return;
     forEachPixel(image, [](uint8_t* p) {
         unsigned a = p[3];
         for (int c = 0; c < 3; ++c)
             p[c] = static_cast<uint8_t>(p[c] * a / 255);
     });
+    image->setPremultipliedAlpha(true);
 }
 
 void ZXGraphics::unblendAlpha(engine::Image* image) {
+    if (!image || !image->hasPremultipliedAlpha()) return;
     forEachPixel(image, [](uint8_t* p) {
         unsigned a = p[3];
         for (int c = 0; c < 3; ++c)
             p[c] = a == 0 ? 0 : static_cast<uint8_t>(std::min(255u, p[c] * 255u / a));
     });
+    image->setPremultipliedAlpha(false);
 }

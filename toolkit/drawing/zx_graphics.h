@@ -34,11 +34,14 @@ class ZXGraphics {
     // Transparent black outside the image.
     static engine::Color4B getImagePointColor(const engine::Image* image, int x, int y);
 
-    // ---- alpha, on every pixel; the image's premultiplied flag is left as it was
-    // Each colour channel becomes channel x alpha / 255, truncated.
+    // ---- alpha, on every pixel, in place; the image's premultiplied flag follows, so
+    // a second call does nothing (a picture saved twice is un-premultiplied once).
+    // Each colour channel becomes channel x alpha / 255, truncated; nothing for an image
+    // that is already premultiplied.
     static void blendAlpha(engine::Image* image);
     // Each colour channel becomes channel x 255 / alpha, truncated and at most 255; every
-    // channel of a pixel whose alpha is 0 becomes 0.
+    // channel of a pixel whose alpha is 0 becomes 0. Nothing for an image whose flag says
+    // its colour is straight already.
     static void unblendAlpha(engine::Image* image);
 
     // ---- flood fill

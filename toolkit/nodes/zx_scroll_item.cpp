@@ -23,8 +23,15 @@ engine::RefVector<ZXScrollItem> ZXScrollItem::create(const std::vector<std::stri
     engine::RefVector<ZXScrollItem> items;
     for (std::size_t i = 0; i < files.size(); ++i) {
         ZXSprite* sprite = ZXSprite::create(files[i]);
-        // The texture cache has said which file it could not load.
-        if (!sprite) continue;
+        if (!sprite) {
+            engine::log(engine::LogPriority::Warn, "ZXUtils", "%s: %s %s", "ZXScrollItem::create",
+                        "the placeholder stands in for", files[i].c_str());
+            sprite = ZXSprite::create(ZXSprite::kPlaceholderFile);
+            // Without even the placeholder an empty sprite keeps the index.
+            if (!sprite) sprite = ZXSprite::create();
+            if (!sprite) continue;
+            sprite->setSpriteFileName(files[i]);
+        }
         sprite->setPosition(x, y);
         sprite->setScale(scale);
         sprite->setTag(static_cast<int>(i));

@@ -19,7 +19,9 @@ class ZXScrollItem : public engine::Ref {
     // Null (with a log line) for a null content.
     static ZXScrollItem* create(ZXBase* content, float width, float height);
     // One item per picture: a ZXSprite at (x, y) with the scale, tagged with the file's
-    // index, as large as the sprite's scaled size. A file that cannot be loaded is skipped.
+    // index, as large as the sprite's scaled size. A file that cannot be loaded still gets
+    // its item, showing the placeholder picture (with a log line) and keeping the file's
+    // name, so item i is always file i and scenes may look items up by tag.
     static engine::RefVector<ZXScrollItem> create(const std::vector<std::string>& files, float x, float y,
                                                   float scale);
 

@@ -343,6 +343,28 @@ engine::Vec2 ZXScrollLayer::addItem(ZXScrollItem* item, float duration, ZXScroll
     return insertItem(getItemCount(), item, duration, std::move(done), delay);
 }
 
+int ZXScrollLayer::appendItem(ZXScrollItem* item, const engine::Vec2& position) {
+    if (!item || _items.contains(item)) {
+        engine::log(engine::LogPriority::Warn, kLogTag, "%s: %s", "appendItem",
+                    item ? "the item is in the list already" : "no item");
+        return -1;
+    }
+    int index = getItemCount();
+    _items.pushBack(item);
+    engine::Node* content = item->getContentNode();
+    content->setTag(index);
+    if (content->getParent() != this) {
+        // Kept alive across the move: the old parent may hold the only other reference.
+        engine::RefPtr<engine::Node> keep(content);
+        if (content->getParent()) content->removeFromParentAndCleanup(false);
+        addChild(content);
+    }
+    content->setPosition(position);
+    item->getContent()->saveCurrentPosition();
+    refreshScrollContent();
+    return index;
+}
+
 void ZXScrollLayer::removeItem(int index, float duration, bool removeNode, ZXScrollLayerCallback done) {
     if (index < 0 || index >= getItemCount()) return;
     engine::RefPtr<ZXScrollItem> item(_items[index]);

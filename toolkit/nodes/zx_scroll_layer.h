@@ -73,6 +73,14 @@ class ZXScrollLayer : public ZXLayer {
                             ZXScrollLayerCallback done = nullptr, float delay = 0);
     engine::Vec2 addItem(ZXScrollItem* item, float duration = 0, ZXScrollLayerCallback done = nullptr,
                          float delay = 0);
+    // Appends the item at once, with no slot rule, anchor change, animation or schedule:
+    // the caller has chosen where its content goes (the game's thumbnail lists, through
+    // MVScrollLayer::my_addItem, stack items by their own spacing rule). The content gets
+    // the item's index as its tag, becomes a child of the list when it is not one yet
+    // (leaving its old parent without clean-up), is placed at `position` in the list's space
+    // and saves it; then the content length is refreshed (refreshScrollContent). Returns
+    // the index, or -1 with a log line for a null item or an item already in the list.
+    int appendItem(ZXScrollItem* item, const engine::Vec2& position);
     // Nothing at all (not even `done`) for an index outside 0..count-1 or an absent item.
     void removeItem(int index, float duration = 0, bool removeNode = true,
                     ZXScrollLayerCallback done = nullptr);

@@ -215,13 +215,12 @@ void ZXSkeletonAnimation::setTouchAbleSize(const engine::Size& size) {
 }
 
 engine::Rect ZXSkeletonAnimation::getContentRectInNode() {
-    // The renderer's box is position + bounds x signed scale: undo exactly that.
-    engine::Rect box = engine::SkeletonRenderer::getBoundingBox();
-    float sx = getScaleX(), sy = getScaleY();
-    if (sx == 0 || sy == 0) return engine::Rect();
-    const engine::Vec2& position = getPosition();
-    return engine::Rect((box.origin.x - position.x) / sx, (box.origin.y - position.y) / sy,
-                        box.size.width / sx, box.size.height / sy);
+    // The skeleton's own bounds are node space already.
+    float minX, minY, maxX, maxY;
+    engine::Skeleton* skeleton = getSkeleton();
+    if (getScaleX() == 0 || getScaleY() == 0 || !skeleton || !skeleton->getBounds(&minX, &minY, &maxX, &maxY))
+        return engine::Rect();
+    return engine::Rect(minX, minY, maxX - minX, maxY - minY);
 }
 
 engine::Rect ZXSkeletonAnimation::getBoundingBox() const {

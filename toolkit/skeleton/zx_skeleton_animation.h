@@ -184,11 +184,12 @@ class ZXSkeletonAnimation : public engine::SkeletonAnimation, public ZXBase {
     // The customize touch rectangle, in node space, of that size around the anchor point.
     void setTouchAbleSize(const engine::Size& size);
     // With a rotation, the node-space rectangle through the node-to-parent transform;
-    // otherwise the renderer's box.
+    // otherwise the renderer's box. Never of negative size, mirrored or not.
     engine::Rect getBoundingBox() const override;
     engine::Size getContentScaleSize() override;
     engine::Rect getContentRectInWorld() override;
-    // The renderer's box back in node space, unmirrored; the rotation is not undone.
+    // The skeleton's bounds in node space, whatever the position, scale, mirroring or turn;
+    // empty when nothing is shown or a scale is 0.
     engine::Rect getContentRectInNode() override;
 
     // Pictures belong to the atlas: these do nothing for a skeleton.

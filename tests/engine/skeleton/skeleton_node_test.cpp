@@ -117,10 +117,10 @@ TEST_F(SkeletonNode, BoundsAreMovedAndScaledButNotTurned) {
     node->setPosition(100, 50);
     node->setScale(-2, 1);
     node->setRotation(30);
-    // Unposed chain: x 0..52, y -4..4.
+    // Unposed chain: x 0..52, y -4..4; mirrored, it runs left of the position.
     Rect box = node->getBoundingBox();
-    EXPECT_FLOAT_EQ(box.origin.x, 100);
-    EXPECT_FLOAT_EQ(box.size.width, -104);
+    EXPECT_FLOAT_EQ(box.origin.x, 100 - 104);
+    EXPECT_FLOAT_EQ(box.size.width, 104);
     EXPECT_FLOAT_EQ(box.origin.y, 46);
     EXPECT_FLOAT_EQ(box.size.height, 8);
     for (const auto& slot : node->getSkeleton()->slots())

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "engine/platform/file_utils.h"
 #include "shell/config/common_template.h"
 #include "shell/config/hair_diy_template.h"
 #include "shell/config/other_lock_template.h"
@@ -19,14 +21,14 @@ using Props = ConfigDataTemplate<OtherLockTemplate>;
 using Votes = ConfigDataTemplate<VotesTemplate>;
 using Commons = ConfigDataTemplate<CommonTemplate>;
 
-TEST(SoundTable, EveryOneOfThe88RowsHasAKnownPrefixAndTheSharedColumns) {
-    EXPECT_EQ(Sounds::size(), 88u);
+TEST(SoundTable, EveryOneOfThe95RowsHasAKnownPrefixAndTheSharedColumns) {
+    EXPECT_EQ(Sounds::size(), 95u);
     struct Prefix {
         const char* prefix;
         std::size_t rows;
     };
-    const Prefix prefixes[] = {{"Common", 32}, {"BGM", 13}, {"P001", 4}, {"P002", 2}, {"P003", 3},
-                               {"P004", 2},    {"P005", 6}, {"P006", 2}, {"P008", 4}, {"P010", 16},
+    const Prefix prefixes[] = {{"Common", 35}, {"BGM", 13}, {"P001", 4}, {"P002", 3}, {"P003", 5},
+                               {"P004", 2},    {"P005", 7}, {"P006", 2}, {"P008", 4}, {"P010", 16},
                                {"P011", 2},    {"P012", 1}, {"P015", 1}};
     std::size_t total = 0;
     for (const Prefix& p : prefixes) {
@@ -40,7 +42,7 @@ TEST(SoundTable, EveryOneOfThe88RowsHasAKnownPrefixAndTheSharedColumns) {
             EXPECT_EQ(row->Volume, 1.0f) << row->Key;
         }
     }
-    EXPECT_EQ(total, 88u);
+    EXPECT_EQ(total, 95u);
 }
 
 TEST(SoundTable, RowsReadAsInTheGamesTable) {
@@ -73,6 +75,14 @@ TEST(SoundTable, RowsReadAsInTheGamesTable) {
          false, 0, ""},
         {"P008:ereaser", "sound/ereaser.mp3", false, 0, "P008:ereaser"},
         {"Common:noStar", "sound/noStar.mp3", false, 0, ""},
+        // Effects the scenes play, each with a file of its own.
+        {"Common:box_new", "sound/Common_box_new.mp3", false, 0, ""},
+        {"Common:choose01", "sound/Common_choose01.mp3", false, 0, ""},
+        {"Common:finish", "sound/Common_finish.mp3", false, 0, ""},
+        {"P002:closer", "sound/P002_closer.mp3", false, 0, ""},
+        {"P003:hood", "sound/P003_hood.mp3", false, 0, ""},
+        {"P003:switch", "sound/P003_switch.mp3", false, 0, ""},
+        {"P005:smoke", "sound/P005_smoke.mp3", false, 0, ""},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.key);
@@ -84,7 +94,30 @@ TEST(SoundTable, RowsReadAsInTheGamesTable) {
         EXPECT_FLOAT_EQ(row->Duration, r.duration);
         EXPECT_EQ(row->Exclusion, r.exclusion);
     }
-    EXPECT_EQ(Sounds::Tem("Common:box_new"), nullptr);
+    // The greeting without voice-over waits its minimum time instead of sounding.
+    EXPECT_EQ(Sounds::Tem("P010:male01NoVO"), nullptr);
+}
+
+TEST(SoundTable, EveryFileARowNamesIsInTheContent) {
+    // A row whose file no tool makes would play nothing on every device.
+    std::vector<std::string> missing;
+    std::vector<const SoundTemplate*> all;
+    for (const char* prefix : {"Common", "BGM", "P001", "P002", "P003", "P004", "P005", "P006", "P008",
+                               "P010", "P011", "P012", "P015"}) {
+        const auto& rows = Sounds::Lis(prefix);
+        all.insert(all.end(), rows.begin(), rows.end());
+    }
+    ASSERT_EQ(all.size(), Sounds::size());
+    for (const SoundTemplate* row : all) {
+        std::string files = row->Files;
+        for (std::size_t start = 0; start <= files.size();) {
+            std::size_t end = std::min(files.find(':', start), files.size());
+            std::string file = files.substr(start, end - start);
+            if (!engine::FileUtils::getInstance().isFileExist(file)) missing.push_back(row->Key + " " + file);
+            start = end + 1;
+        }
+    }
+    EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
 }
 
 TEST(SoundTable, LisOfCommonIsInKeyOrder) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 
 #include "engine/base/clock.h"
@@ -52,11 +53,19 @@ TEST(ZXUtilsRandom, DrawsFromTheCLibraryGenerator) {
     srand48(42);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(ZXUtils::randomInt(7), expected[i]);
-    EXPECT_EQ(ZXUtils::randomInt(0), 0);
     for (int i = 0; i < 50; ++i) {
         long r = ZXUtils::randomInt(3);
         EXPECT_GE(r, 0);
         EXPECT_LT(r, 3);
+    }
+}
+
+TEST(ZXUtilsRandom, NoRangeAboveZeroDrawsZero) {
+    // Drawn many times: lrand48() modulo a negative n still spreads over 0 to -n - 1.
+    srand48(42);
+    for (long n : {0L, -1L, -7L, LONG_MIN}) {
+        for (int i = 0; i < 20; ++i)
+            EXPECT_EQ(ZXUtils::randomInt(n), 0) << "n " << n;
     }
 }
 

@@ -77,14 +77,16 @@ class DrawingTest : public ::testing::Test {
     engine::RefPtr<engine::Image> picture;
 };
 
-// An RGBA image of the pixels given row by row from the first row.
+// An RGBA image of the pixels given row by row from the first row; `premultiplied` is
+// what its flag says the bytes hold.
 inline engine::RefPtr<engine::Image> imageOf(int width, int height,
-                                             const std::vector<engine::Color4B>& pixels) {
+                                             const std::vector<engine::Color4B>& pixels,
+                                             bool premultiplied = false) {
     std::vector<uint8_t> bytes;
     for (const engine::Color4B& c : pixels)
         bytes.insert(bytes.end(), {c.r, c.g, c.b, c.a});
     engine::RefPtr<engine::Image> image = engine::Image::make();
-    image->initWithRawData(bytes.data(), width, height, false);
+    image->initWithRawData(bytes.data(), width, height, premultiplied);
     return image;
 }
 

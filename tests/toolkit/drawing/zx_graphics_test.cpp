@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "drawing_test_support.h"
+#include "engine/testing/temp_folder.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ TEST(ZXGraphicsAlpha, PremultiplyAndUnpremultiplyTruncateAndKeepAlpha) {
     struct Case {
         Color4B straight;
         Color4B premultiplied;  // what blendAlpha makes of it
-        Color4B unblended;      // what unblendAlpha makes of `straight`
+        Color4B unblended;      // what unblendAlpha makes of `straight` read as premultiplied
     };
     const Case cases[] = {
         {{255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}},
@@ -110,9 +111,11 @@ TEST(ZXGraphicsAlpha, PremultiplyAndUnpremultiplyTruncateAndKeepAlpha) {
         auto blended = imageOf(1, 1, {c.straight});
         ZXGraphics::blendAlpha(blended.get());
         EXPECT_EQ(ZXGraphics::getImagePointColor(blended.get(), 0, 0), c.premultiplied);
-        auto unblended = imageOf(1, 1, {c.straight});
+        EXPECT_TRUE(blended->hasPremultipliedAlpha());
+        auto unblended = imageOf(1, 1, {c.straight}, true);
         ZXGraphics::unblendAlpha(unblended.get());
         EXPECT_EQ(ZXGraphics::getImagePointColor(unblended.get(), 0, 0), c.unblended);
+        EXPECT_FALSE(unblended->hasPremultipliedAlpha());
     }
 }
 
@@ -132,6 +135,37 @@ TEST(ZXGraphicsAlpha, UnpremultiplyUndoesPremultiplyWithinTruncation) {
         EXPECT_NEAR(back.g, pixels[i].g, slack) << i;
         EXPECT_EQ(back.a, pixels[i].a);
     }
+}
+
+TEST(ZXGraphicsAlpha, APictureSavedTwiceKeepsTheColoursOfTheFirstSave) {
+    // The own album's save un-premultiplies its kept picture before each write.
+    const std::vector<Color4B> premultiplied = {{100, 50, 0, 128}, {16, 8, 0, 64}, {255, 255, 255, 255}};
+    const std::vector<Color4B> straight = {{199, 99, 0, 128}, {63, 31, 0, 64}, {255, 255, 255, 255}};
+    auto image = imageOf(3, 1, premultiplied, true);
+    engine::testing::TempFolder folder;
+
+    std::vector<std::vector<Color4B>> saved;
+    for (const char* name : {"first.png", "second.png"}) {
+        ZXGraphics::unblendAlpha(image.get());
+        ASSERT_TRUE(image->saveToFile(folder / name));
+        // Read back as the file holds it.
+        engine::Image::setPremultiplyAlphaOff();
+        engine::RefPtr<engine::Image> file = engine::Image::make();
+        bool read = file->initWithImageFile(folder / name);
+        engine::Image::setPremultiplyAlphaOn();
+        ASSERT_TRUE(read) << name;
+        saved.push_back({});
+        for (int x = 0; x < 3; ++x)
+            saved.back().push_back(ZXGraphics::getImagePointColor(file.get(), x, 0));
+    }
+    EXPECT_EQ(saved[0], straight);
+    EXPECT_EQ(saved[1], straight);
+
+    // Premultiplying twice is premultiplying once as well.
+    auto again = imageOf(3, 1, straight);
+    ZXGraphics::blendAlpha(again.get());
+    ZXGraphics::blendAlpha(again.get());
+    EXPECT_EQ(ZXGraphics::getImagePointColor(again.get(), 1, 0), Color4B(15, 7, 0, 64));
 }
 
 // ---- colour matching

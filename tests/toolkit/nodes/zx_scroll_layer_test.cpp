@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/actions/rotate.h"
 #include "nodes_test_support.h"
 #include "toolkit/nodes/zx_h_scroll_layer.h"
 #include "toolkit/nodes/zx_sprite.h"
@@ -143,18 +144,27 @@ TEST_F(ScrollListTest, ARemainderUpToFivePercentOfAViewMakesNoPageOfItsOwn) {
     }
 }
 
-TEST_F(ScrollListTest, ItemsFromPictureFilesTakeTheSpritesScaledSizeAndSkipMissingFiles) {
+TEST_F(ScrollListTest, ItemsFromPictureFilesTakeTheSpritesScaledSizeAndKeepTheFileIndex) {
+    const char* const missing = "fixtures/lists/missing.png";
     engine::RefVector<ZXScrollItem> items =
-        ZXScrollItem::create({kThumb, "fixtures/lists/missing.png", kThumb}, 7, 8, 0.5f);
-    ASSERT_EQ(items.size(), 2u);
-    for (ZXScrollItem* item : items) {
-        EXPECT_FLOAT_EQ(item->getWidth(), 30);
-        EXPECT_FLOAT_EQ(item->getHeight(), 30);
-        EXPECT_EQ(item->getContentNode()->getPosition(), Vec2(7, 8));
-        EXPECT_NE(dynamic_cast<ZXSprite*>(item->getContentNode()), nullptr);
+        ZXScrollItem::create({kThumb, missing, kThumb, missing}, 7, 8, 0.5f);
+
+    // Scenes look items up by tag: item i is file i, loaded or not.
+    ASSERT_EQ(items.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        auto* sprite = dynamic_cast<ZXSprite*>(items[i]->getContentNode());
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->getTag(), i);
+        EXPECT_EQ(sprite->getPosition(), Vec2(7, 8));
+        EXPECT_EQ(sprite->getSpriteFileName(), i % 2 ? missing : kThumb);
+        // The thumbnail is 60 x 60, the placeholder 8 x 8.
+        float side = i % 2 ? 4 : 30;
+        EXPECT_FLOAT_EQ(items[i]->getWidth(), side);
+        EXPECT_FLOAT_EQ(items[i]->getHeight(), side);
     }
-    EXPECT_EQ(items[0]->getContentNode()->getTag(), 0);
-    EXPECT_EQ(items[1]->getContentNode()->getTag(), 2) << "tagged with the file's index";
+    EXPECT_TRUE(harness.logContains(
+        "ZXScrollItem::create: the placeholder stands in for fixtures/lists/missing.png", "ZXUtils"));
 }
 
 TEST_F(ScrollListTest, ContentsAreSetUpToLetTouchesThroughToTheList) {
@@ -587,6 +597,57 @@ TEST_F(ScrollListTest, InsertAndRemoveKeepTheLayoutsSlots) {
             EXPECT_EQ(l->getItem(i)->getContentNode()->getTag(), i);
         l->removeFromParent();
     }
+}
+
+TEST_F(ScrollListTest, AppendedItemsTakeTheCallersPlaceAtOnce) {
+    // A vertical thumbnail list from a layout, spaced by 10, with two items; two more are
+    // appended the way the game's lists stack them: top - sum of (height + spacing) of the
+    // earlier items - height / 2 - spacing.
+    const float spacing = 10;
+    ZXScrollLayer* l = list({false, 2, 100, spacing});
+    engine::Node* elsewhere = engine::Node::create();
+    scene->addChild(elsewhere);
+    engine::RefVector<ZXScrollItem> extra = spriteItems({false, 2, 80});
+    ZXSprite* spinning = static_cast<ZXSprite*>(extra[1]->getContentNode());
+    elsewhere->addChild(spinning);
+    spinning->runAction(engine::RotateBy::create(5, 360));
+
+    std::vector<Vec2> places;
+    for (ZXScrollItem* item : extra) {
+        float above = 0;
+        for (ZXScrollItem* earlier : l->getItems())
+            above += earlier->getHeight() + spacing;
+        Vec2 place(50, kVView.getMaxY() - above - item->getHeight() / 2 - spacing);
+        places.push_back(place);
+        int next = l->getItemCount();
+        EXPECT_EQ(l->appendItem(item, place), next);
+    }
+
+    // In place at once, without a frame, a slot rule or a new anchor.
+    ASSERT_EQ(l->getItemCount(), 4);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        engine::Node* content = extra[i]->getContentNode();
+        EXPECT_EQ(content->getParent(), l);
+        EXPECT_EQ(content->getTag(), 2 + i);
+        EXPECT_EQ(content->getPosition(), places[i]);
+        EXPECT_EQ(extra[i]->getContent()->getSavedPosition(), places[i]);
+        EXPECT_EQ(content->getAnchorPoint(), Vec2(0.5f, 0.5f));
+        EXPECT_EQ(l->getItemIndex(content), 2 + i);
+    }
+    EXPECT_FLOAT_EQ(places[0].y, 300 - 220 - 40 - 10);
+    EXPECT_FLOAT_EQ(l->getContentLengthY(), 2 * 110 + 2 * 90);
+    EXPECT_EQ(spinning->getNumberOfRunningActions(), 1u) << "moved without clean-up";
+    // The list scrolls over the appended items: its range grew by their length.
+    EXPECT_FLOAT_EQ(l->getMaxPosition() - l->getMinPosition(), 400 - kVView.size.height);
+
+    // A null item, or one already in the list, changes nothing.
+    EXPECT_EQ(l->appendItem(nullptr, Vec2()), -1);
+    EXPECT_EQ(l->appendItem(extra[0], Vec2(1, 1)), -1);
+    EXPECT_EQ(l->getItemCount(), 4);
+    EXPECT_EQ(extra[0]->getContentNode()->getPosition(), places[0]);
+    EXPECT_TRUE(harness.logContains("appendItem: no item"));
+    EXPECT_TRUE(harness.logContains("appendItem: the item is in the list already"));
 }
 
 TEST_F(ScrollListTest, InsertIndexesAreClampedAndItemsFoundByContentOrItem) {

@@ -349,6 +349,42 @@ TEST_F(SkeletonAnimationTest, ATurnedNodeBoxesItsTurnedRectangleAndWorldAddsTheP
                    Rect(1000 + 2 * box.origin.x, 2 * box.origin.y, 2 * box.size.width, 2 * box.size.height));
 }
 
+TEST_F(SkeletonAnimationTest, AMirroredSkeletonIsHitAndSizedWhereItIsDrawn) {
+    // Scenes hit-test mirrored characters with their boxes: the boxes must agree with the
+    // taps the node itself takes.
+    struct Case {
+        float scaleX, scaleY;
+    };
+    for (const Case& c : {Case{-1, 1}, Case{1, -1}, Case{-2, -0.5f}, Case{1, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.scaleX << " x " << c.scaleY);
+        ZXSkeletonAnimation* node = doll(Vec2(300, 300));
+        node->setScale(c.scaleX, c.scaleY);
+        int clicks = 0;
+        node->setOnClick([&](engine::Node*, ZXTouchEvent*) { ++clicks; });
+        harness.step();
+        const Rect own = node->getContentRectInNode();
+        ASSERT_GT(own.size.width, 0);
+        // The middle of the doll, and a point just past its right edge (in node space).
+        const Vec2 onDoll = node->convertToWorldSpace(Vec2(own.getMidX(), own.getMidY()));
+        const Vec2 beside = node->convertToWorldSpace(Vec2(own.getMaxX() + 10, own.getMidY()));
+
+        harness.tap(onDoll);
+        harness.tap(beside);
+        ASSERT_EQ(clicks, 1) << "the finger found the doll once";
+
+        const Rect box = node->getBoundingBox();
+        EXPECT_TRUE(box.containsPoint(onDoll));
+        EXPECT_FALSE(box.containsPoint(beside));
+        EXPECT_TRUE(box.intersectsRect(Rect(onDoll.x - 1, onDoll.y - 1, 2, 2)));
+        EXPECT_FALSE(box.intersectsRect(Rect(beside.x - 1, beside.y - 1, 2, 2)));
+        EXPECT_TRUE(node->getContentRectInWorld().containsPoint(onDoll));
+        const Size size = node->getContentScaleSize();
+        EXPECT_NEAR(size.width, own.size.width * std::abs(c.scaleX), 1e-3f);
+        EXPECT_NEAR(size.height, own.size.height * std::abs(c.scaleY), 1e-3f);
+        node->removeFromParent();
+    }
+}
+
 TEST_F(SkeletonAnimationTest, ATapOnTheSkeletonClicksAndATouchSizeMovesTheHitArea) {
     ZXSkeletonAnimation* node = doll(Vec2(300, 300));
     int clicks = 0;
