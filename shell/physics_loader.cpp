@@ -55,8 +55,8 @@ b2Vec2 metres(const std::string& pointText, float ratio) {
 }  // namespace
 
 PhysicsLoader* PhysicsLoader::getInstance() {
-    static PhysicsLoader* instance = new PhysicsLoader();
-    return instance;
+    static PhysicsLoader instance;
+    return &instance;
 }
 
 void PhysicsLoader::resetState() {

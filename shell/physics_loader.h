@@ -34,7 +34,7 @@ class PhysicsLoader {
         std::vector<FixtureRecord> fixtures;  // in the file's order
     };
 
-    // Created on first use, never deleted.
+    // Created on first use and kept for the run.
     static PhysicsLoader* getInstance();
 
     // Adds the file's bodies; a body already loaded under a name is replaced. False (and a
