@@ -173,8 +173,8 @@ bool MModelManager::switchSkin(const std::string& skin) {
     ZXSkeletonAnimation* skeleton = _skeleton.get();
     engine::Skeleton* posed = skeleton->getSkeleton();
     if (!posed->data()->findSkin(skin)) {
-        engine::log(engine::LogPriority::Warn, kTag, "no skin %s in %s", skin.c_str(),
-                    skeleton->getSkeletonDataFile().c_str());
+        engine::log(engine::LogPriority::Warn, kTag, "the character has no skin %s; her hair stays as it is",
+                    skin.c_str());
         return false;
     }
     // Cleared first, so the new skin shows its own setup attachments.
