@@ -143,8 +143,8 @@ TEST_F(DressTest, ARivalDressedFromTheRivalGeneratorLooksDifferentFromTheHeroine
     EXPECT_GT(share, 0.08) << "rival " << rival.name << " skin " << rival.skin << " dress " << rival.dress;
 }
 
-// Writes the fully dressed heroine to $ORVANE_PICTURES/heroine_dressed.png (the test's
-// own folder without it), for a person to look at.
+// Writes the fully dressed heroine and then a rival to $ORVANE_PICTURES/heroine_dressed.png
+// and rival_dressed.png (the test's own folder without it), for a person to look at.
 TEST_F(DressTest, AFullyDressedHeroineCanBeDrawnToAPicture) {
     ASSERT_TRUE(model);
     MUtils::setDressInfo(model, fullLook());
@@ -158,6 +158,15 @@ TEST_F(DressTest, AFullyDressedHeroineCanBeDrawnToAPicture) {
     // Something of her shows at her hips and her head.
     EXPECT_FALSE(near(300, 300, Color4B(0, 0, 0, 255), 10));
     EXPECT_FALSE(near(300, 700, Color4B(0, 0, 0, 255), 10));
+
+    // And a rival beside her picture, with a captured face.
+    ModelInfo rival;
+    MUtils::getANPCData(rival, fullLook());
+    MUtils::setDressInfo(model, rival);
+    draw();
+    const std::string rivalPath =
+        (folder ? std::string(folder) + "/" : harness.writableFolder()) + "rival_dressed.png";
+    EXPECT_TRUE(harness.saveFrameAsPng(rivalPath)) << rivalPath;
 }
 
 }  // namespace
