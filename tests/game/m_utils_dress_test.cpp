@@ -143,30 +143,35 @@ TEST_F(DressTest, ARivalDressedFromTheRivalGeneratorLooksDifferentFromTheHeroine
     EXPECT_GT(share, 0.08) << "rival " << rival.name << " skin " << rival.skin << " dress " << rival.dress;
 }
 
-// Writes the fully dressed heroine and then a rival to $ORVANE_PICTURES/heroine_dressed.png
-// and rival_dressed.png (the test's own folder without it), for a person to look at.
+// Writes the heroine in her starting look, fully dressed, and then a rival to
+// $ORVANE_PICTURES/heroine_start.png, heroine_dressed.png and rival_dressed.png (the
+// test's own folder without it), for a person to look at.
 TEST_F(DressTest, AFullyDressedHeroineCanBeDrawnToAPicture) {
     ASSERT_TRUE(model);
+    const char* folder = std::getenv("ORVANE_PICTURES");
+    auto pathOf = [&](const char* name) {
+        return (folder ? std::string(folder) + "/" : harness.writableFolder()) + name;
+    };
+    // Her starting look first: a plain dress and shoes.
+    MUtils::setDressInfo(model);
+    draw();
+    EXPECT_TRUE(harness.saveFrameAsPng(pathOf("heroine_start.png")));
+
     MUtils::setDressInfo(model, fullLook());
     model->playAnimation("aniIdle", true);
     harness.stepFrames(30);
     draw();
-    const char* folder = std::getenv("ORVANE_PICTURES");
-    const std::string path =
-        (folder ? std::string(folder) + "/" : harness.writableFolder()) + "heroine_dressed.png";
-    EXPECT_TRUE(harness.saveFrameAsPng(path)) << path;
+    EXPECT_TRUE(harness.saveFrameAsPng(pathOf("heroine_dressed.png")));
     // Something of her shows at her hips and her head.
     EXPECT_FALSE(near(300, 300, Color4B(0, 0, 0, 255), 10));
     EXPECT_FALSE(near(300, 700, Color4B(0, 0, 0, 255), 10));
 
-    // And a rival beside her picture, with a captured face.
+    // And a rival, with a captured face.
     ModelInfo rival;
     MUtils::getANPCData(rival, fullLook());
     MUtils::setDressInfo(model, rival);
     draw();
-    const std::string rivalPath =
-        (folder ? std::string(folder) + "/" : harness.writableFolder()) + "rival_dressed.png";
-    EXPECT_TRUE(harness.saveFrameAsPng(rivalPath)) << rivalPath;
+    EXPECT_TRUE(harness.saveFrameAsPng(pathOf("rival_dressed.png")));
 }
 
 }  // namespace
