@@ -5,6 +5,7 @@
 #include "engine/render/render_texture.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture2d.h"
+#include "game/m_model_manager.h"
 
 bool g_isMiniGameFinish = false;
 bool g_isLetterFlyFirst = false;
@@ -47,6 +48,7 @@ engine::RefPtr<engine::Texture2D> MUtils::s_makeupTexture;
 std::unordered_map<std::string, engine::RefPtr<engine::RenderTexture>> MUtils::s_modelMakeupData;
 engine::RefPtr<engine::Image> MUtils::s_lastImage;
 engine::WeakRef<engine::Sprite> MUtils::s_lastSprite;
+std::string MUtils::s_lastNpcFace = "000";
 bool MUtils::s_balancesLoaded = false;
 bool MUtils::s_votesLoaded = false;
 bool MUtils::s_isDataInitialized = false;
@@ -95,6 +97,8 @@ void MUtils::resetState() {
     s_modelMakeupData.clear();
     s_lastImage.reset();
     s_lastSprite.reset();
+    s_lastNpcFace = "000";
+    MModelManager::resetKeptPositions();
     s_balancesLoaded = false;
     s_votesLoaded = false;
     s_isDataInitialized = false;

@@ -7,7 +7,8 @@
 // candies, props, custom hairs, achievements (m_utils_state.cpp), the photo album
 // and the mask pictures (m_utils_pictures.cpp), the memory-only look and caches
 // (m_utils_session.cpp), texts by key (m_utils_text.cpp), look-ups over the records
-// (m_utils_records.cpp) and random rivals (m_utils_rivals.cpp).
+// (m_utils_records.cpp), random rivals (m_utils_rivals.cpp) and dressing a skeleton
+// character from a look (m_utils_dress.cpp).
 //
 // Saved progress lives in the engine's settings store, each write flushed at once;
 // values read back from it are outside input and are checked as they are read (a
@@ -31,6 +32,8 @@
 #include "game/records/pic_info.h"
 #include "game/records/stage_info.h"
 #include "shell/build_switches.h"
+
+class ZXSkeletonAnimation;
 
 namespace engine {
 class Image;
@@ -252,6 +255,17 @@ class MUtils {
     // and flag of `out` keep their values.
     static void getANPCData(ModelInfo& out, const ModelInfo& other);
 
+    // ---- Dressing a skeleton character ----
+
+    // Plays the skeleton's first animation on track 0; nothing when it has none.
+    static void playDefaultAnimation(ZXSkeletonAnimation* skeleton, bool loop);
+    // Dresses the skeleton completely in the look: skin, face, hair, clothes, accessories,
+    // mask and props. A rival ("npc..." name) gets a random face, never the one the
+    // previous rival got; anyone else wears the player's makeup face when there is one.
+    static void setDressInfo(ZXSkeletonAnimation* skeleton, const ModelInfo& look);
+    // In the player's look.
+    static void setDressInfo(ZXSkeletonAnimation* skeleton);
+
     // ---- Class statics ----
 
     static int s_stars;    // -1 until read by initAllData or the getter
@@ -291,6 +305,7 @@ class MUtils {
     // The sprite is weak, so a sprite that died (and a new one at its address) misses.
     static engine::RefPtr<engine::Image> s_lastImage;
     static engine::WeakRef<engine::Sprite> s_lastSprite;
+    static std::string s_lastNpcFace;  // the face the last dressed rival got, "000" at start
 
   private:
     static void loadBalances();
