@@ -1,0 +1,47 @@
+#include "engine/base/content_miss.h"
+
+#include "engine/base/log.h"
+
+namespace engine {
+
+const char* const kContentMissTag = "ContentMiss";
+
+namespace {
+
+const char* kindName(ContentMiss kind) {
+    switch (kind) {
+        case ContentMiss::File:
+            return "file";
+        case ContentMiss::Node:
+            return "node";
+        case ContentMiss::Timeline:
+            return "animation";
+        case ContentMiss::Sound:
+            return "sound key";
+        case ContentMiss::Message:
+            return "message key";
+    }
+    return "content";
+}
+
+const char* defaultWhere(ContentMiss kind) {
+    switch (kind) {
+        case ContentMiss::File:
+            return "the content";
+        case ContentMiss::Sound:
+            return "the sound table";
+        case ContentMiss::Message:
+            return "the message table";
+        default:
+            return "its layout";
+    }
+}
+
+}  // namespace
+
+void logContentMiss(ContentMiss kind, const std::string& name, const std::string& where) {
+    log(LogPriority::Warn, kContentMissTag, "%s \"%s\" not in %s", kindName(kind), name.c_str(),
+        where.empty() ? defaultWhere(kind) : where.c_str());
+}
+
+}  // namespace engine
