@@ -119,7 +119,7 @@ def paint_label(r):
     box = [m, m, w - 1 - m, h - 1 - m]
     if box[2] < box[0] or box[3] < box[1]:
         raise ContentError("%s: margin %d leaves nothing of %dx%d" % (r["path"], m, w, h))
-    line = max(1, min(w, h) // 24)
+    line = max(1, min(6, min(w, h) // 24))
     shape = r["shape"]
     if shape == "box":
         draw.rectangle(box, fill=fill, outline=edge, width=line)
