@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "engine/base/log.h"
+
 namespace engine {
 
 extern const char* const kContentMissTag;  // "ContentMiss"
@@ -13,5 +15,8 @@ enum class ContentMiss { File, Node, Timeline, Sound, Message };
 
 // Logs (warning) "<kind> <quoted name> not in <where>"; where may be empty.
 void logContentMiss(ContentMiss kind, const std::string& name, const std::string& where = "");
+
+// A reader's own line about a file it cannot find, at its own priority, on the miss tag.
+void logContentMissText(LogPriority priority, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 }  // namespace engine

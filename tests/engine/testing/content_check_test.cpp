@@ -3,9 +3,20 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/base/content_miss.h"
+#include "engine/model3d/model_data.h"
+#include "engine/particles/particle_definition.h"
 #include "engine/platform/file_utils.h"
+#include "engine/render/sprite_frame_cache.h"
+#include "engine/render/texture_cache.h"
+#include "engine/scene/director.h"
+#include "engine/testing/harness.h"
 #include "engine/testing/log_capture.h"
+#include "engine/text/bitmap_font.h"
+#include "engine/text/font_face.h"
+#include "engine/tilemap/tmx_map_info.h"
 
 namespace {
 
@@ -78,6 +89,34 @@ TEST(ContentCheck, AFileNotFoundIsOneMissButAskingWhetherItExistsIsNone) {
 
     EXPECT_TRUE(files.getDataFromFile("no/such/picture.png").empty());
     EXPECT_EQ(contentMisses(), std::vector<std::string>{"file \"no/such/picture.png\" not in the content"});
+    engine::testing::clearCapturedLog();
+}
+
+TEST(ContentCheck, EveryReaderThatCannotFindItsFileLogsOneMiss) {
+    engine::testing::Harness harness;
+    struct Case {
+        const char* reader;
+        std::function<void()> read;
+    };
+    const Case cases[] = {
+        {"texture cache",
+         [] { engine::Director::getInstance()->getTextureCache()->addImage("no/such.png"); }},
+        {"sprite frames",
+         [] { engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("no/such.plist"); }},
+        {"particle list", [] { engine::ParticleDefinition::load("no/such.plist"); }},
+        {"bitmap font", [] { engine::BitmapFont::load("no/such.fnt"); }},
+        {"font", [] { engine::FontFile::open("no/such.ttf"); }},
+        {"model", [] { engine::ModelData::load("no/such.gltf"); }},
+        {"tile map", [] { engine::TMXMapInfo::load("no/such.tmx"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reader);
+        engine::testing::clearCapturedLog();
+        c.read();
+        std::vector<std::string> misses = contentMisses();
+        ASSERT_EQ(misses.size(), 1u);
+        EXPECT_NE(misses[0].find("no/such."), std::string::npos) << misses[0];
+    }
     engine::testing::clearCapturedLog();
 }
 
