@@ -7,6 +7,8 @@ Read from the sources (comments left out):
   - keys with a sound-table prefix ("Common:…", "BGM:…", "P0nn:…"): a row of the sound table,
     whose files must be in the pack too;
   - keys with a message-table prefix ("Button:…", "msg:…", …): a row of the message table;
+  - the files the game's layouts (game/json/) name: pictures, skeletons with their atlases,
+    particles and nested layouts must be in the pack too;
   - node names given to a layout look-up (getSub…("name"), getButtonFromJson(layout, "name"))
     in a source that names layout files: the name must be in one of those layouts or in the
     public bar's layout.
@@ -133,6 +135,8 @@ def check(root, content, made=(), exceptions=None):
             if p not in files and p not in exceptions:
                 problems.append("shell/config/sound_template.cpp: sound key %s plays %s, which is not in the pack"
                                 % (key, p))
+    for path in sorted(f for f in files if f.startswith("game/json/") and f.endswith(".json")):
+        problems += check_layout_files(content, path, files, exceptions)
     for top in SCAN:
         for folder, dirs, names in os.walk(os.path.join(root, top)):
             dirs.sort()
@@ -144,6 +148,36 @@ def check(root, content, made=(), exceptions=None):
                 with open(full, encoding="utf-8") as f:
                     text = strip_comments(f.read())
                 problems += check_source(rel, text, content, files, sounds, messages, message_prefixes, exceptions)
+    return problems
+
+
+def check_layout_files(content, path, files, exceptions):
+    try:
+        with open(os.path.join(content, path), encoding="utf-8") as f:
+            doc = json.load(f)
+    except OSError:
+        return []  # described but not made yet: make-content reports that
+    except ValueError as e:
+        return ["%s: not JSON (%s)" % (path, e)]
+    problems = []
+
+    def walk(item, key=None):
+        if isinstance(item, dict):
+            named = item.get("Path")
+            if isinstance(named, str) and named:
+                wanted = [named]
+                if key == "JsonFile" and named.endswith(".json"):
+                    wanted.append(named[:-len(".json")] + ".atlas")
+                for w in wanted:
+                    if w not in files and w not in exceptions:
+                        problems.append("%s: node file %s is not in the pack" % (path, w))
+            for k, v in item.items():
+                walk(v, k)
+        elif isinstance(item, list):
+            for v in item:
+                walk(v, key)
+
+    walk(doc)
     return problems
 
 

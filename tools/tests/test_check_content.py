@@ -33,9 +33,10 @@ const SoundRow kRows[] = {
 '''
 MESSAGES = '<XML_TABLE>\n    <Row Key="Button:play" Text="Play"/>\n    <Row Key="msg:level" Text="Level"/>\n</XML_TABLE>\n'
 WELCOME = ('{"Content": {"Content": {"ObjectData": {"Name": "welcome", "Children": ['
-           '{"Name": "play", "Children": []}, {"Name": "title"}]}}}}')
-FILES = ["game/json/welcome.json", "game/welcome/bg.png", "game/ui/jewel002.png", "sound/button.mp3",
-         "sound/a.mp3", "sound/b.mp3"]
+           '{"Name": "play", "FileData": {"Type": "Normal", "Path": "game/welcome/play.png"}, "Children": []}, '
+           '{"Name": "title", "JsonFile": {"Path": "game/title.json"}}]}}}}')
+FILES = ["game/json/welcome.json", "game/welcome/bg.png", "game/welcome/play.png", "game/title.json",
+         "game/title.atlas", "game/ui/jewel002.png", "sound/button.mp3", "sound/a.mp3", "sound/b.mp3"]
 
 
 class CheckContent(unittest.TestCase):
@@ -81,6 +82,10 @@ class CheckContent(unittest.TestCase):
              "scenes/p001/p001.cpp:11: game/welcome/bg.png is not in the pack"),
             ("no file for a numbered name", lambda: os.remove(os.path.join(self.root, "content/game/ui/jewel002.png")),
              "scenes/p001/p001.cpp:12: no file in the pack matches game/ui/jewel%03d.png"),
+            ("a picture a layout shows", lambda: os.remove(os.path.join(self.root, "content/game/welcome/play.png")),
+             "game/json/welcome.json: node file game/welcome/play.png is not in the pack"),
+            ("the atlas of a layout's skeleton", lambda: os.remove(os.path.join(self.root, "content/game/title.atlas")),
+             "game/json/welcome.json: node file game/title.atlas is not in the pack"),
             ("a removed sound key", lambda: self.replace("shell/config/sound_template.cpp", '"Common:button"', '"Common:b"'),
              "scenes/p001/p001.cpp:9: sound key Common:button is not in the sound table"),
             ("a removed sound file", lambda: os.remove(os.path.join(self.root, "content/sound/b.mp3")),
