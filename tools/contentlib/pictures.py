@@ -75,10 +75,17 @@ def recipe(row, where):
 
 
 def path_colour(path):
-    """A bright colour of the picture's own: the hue from a hash of the path."""
+    """A bright colour of the picture's own: the hue from a hash of the path. Numbered
+    variants (jewel001, jewel002, ...) share the hash of their stem and step round the hue
+    circle by the golden angle, so that neighbours always differ clearly."""
     import colorsys
-    digest = hashlib.sha256(path.encode()).digest()
-    hue = digest[0] / 256.0
+    import re
+    stem, number = path, 0
+    m = re.match(r"^(.*?)(\d+)(\.png)$", path)
+    if m:
+        stem, number = m.group(1) + m.group(3), int(m.group(2))
+    digest = hashlib.sha256(stem.encode()).digest()
+    hue = (digest[0] / 256.0 + number * 0.381966) % 1.0
     saturation = 0.45 + digest[1] / 255.0 * 0.4
     value = 0.7 + digest[2] / 255.0 * 0.25
     r, g, b = colorsys.hsv_to_rgb(hue, saturation, value)
