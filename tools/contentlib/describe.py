@@ -59,7 +59,7 @@ def collect(src):
         if "layout" in doc:
             r = layouts.recipe(doc, source)
             add(Job([r["layout"]["output"]], "layouts:build", r, source))
-            for pic, size, shape, text in layouts.pictures_wanted(r):
+            for pic, size, shape, text in layouts.pictures_wanted(doc):
                 auto_pictures.setdefault(pic, (size, shape, text, source))
         elif any(k in doc for k in ("node", "timeline", "animation")):
             raise ContentError("%s: nodes need a [layout] table with the output path" % source)

@@ -244,7 +244,9 @@ def recipe(doc, source):
         if row.get("property") not in PROPERTIES:
             raise ContentError("%s: timeline %d: unknown property %r (one of %s)"
                                % (source, i + 1, row.get("property"), ", ".join(sorted(PROPERTIES))))
-    return {"layout": layout, "nodes": nodes, "timelines": doc.get("timeline", []),
+    # The placeholder keys shape pictures, not the layout: a change to them leaves the JSON be.
+    kept = [{k: v for k, v in n.items() if k not in ("picture_shape", "picture_text")} for n in nodes]
+    return {"layout": layout, "nodes": kept, "timelines": doc.get("timeline", []),
             "animations": doc.get("animation", []), "source": source}
 
 
@@ -307,10 +309,10 @@ def build(recipe):
     return {layout["output"]: json.dumps(doc, indent=1, ensure_ascii=False) + "\n"}
 
 
-def pictures_wanted(recipe):
-    """(path, size, node name) of every picture a node shows with a size given, for placeholders."""
+def pictures_wanted(doc):
+    """(path, size, shape, text) of every picture a node shows with a size given, for placeholders."""
     out = []
-    for node in recipe["nodes"]:
+    for node in doc.get("node", []):
         for key in ("picture", "pressed", "disabled", "background"):
             if key in node and "size" in node:
                 out.append((node[key], node["size"], node.get("picture_shape"), node.get("picture_text")))
