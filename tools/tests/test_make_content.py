@@ -115,19 +115,23 @@ class MakeContentRuns(unittest.TestCase):
     def test_a_changed_description_remakes_only_its_own_files(self):
         self.tree.make()
         before = self.tree.files()
+        # Each case changes the file as the cases before it left it.
+        texts = {"pictures.toml": PICTURES, "game/room.toml": LAYOUT, "sounds.toml": SOUNDS}
         cases = [
-            ("a picture row's shape", "pictures.toml", PICTURES.replace("margin = 4", "margin = 6"),
-             {"game/room/edge.png"}),
-            ("a node's position (its picture keeps its size)", "game/room.toml",
-             LAYOUT.replace("pos = [30, 40]", "pos = [31, 40]"), {"game/json/room.json"}),
-            ("a node's picture size", "game/room.toml", LAYOUT.replace("size = [50, 60]", "size = [52, 60]"),
+            ("a picture row's shape", "pictures.toml", "margin = 4", "margin = 6", {"game/room/edge.png"}),
+            ("a node's position (its picture keeps its size)", "game/room.toml", "pos = [30, 40]", "pos = [31, 40]",
+             {"game/json/room.json"}),
+            ("a node's picture size", "game/room.toml", "size = [50, 60]", "size = [52, 60]",
              {"game/json/room.json", "game/room/front.png"}),
-            ("a sound's length", "sounds.toml", SOUNDS.replace("seconds = 0.25", "seconds = 0.3"),
-             {"sound/ping.mp3"}),
+            ("a node's placeholder text (the layout stays)", "game/room.toml", "size = [120, 80]",
+             'size = [120, 80], picture_text = "rear"', {"game/room/back.png"}),
+            ("a sound's length", "sounds.toml", "seconds = 0.25", "seconds = 0.3", {"sound/ping.mp3"}),
         ]
-        for name, file, text, changed in cases:
+        for name, file, old, new, changed in cases:
             with self.subTest(name):
-                self.tree.describe(file, text)
+                self.assertIn(old, texts[file])
+                texts[file] = texts[file].replace(old, new)
+                self.tree.describe(file, texts[file])
                 result = self.tree.make()
                 self.assertEqual(result.returncode, 0, result.stderr)
                 after = self.tree.files()
