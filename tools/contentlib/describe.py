@@ -41,6 +41,8 @@ def collect(src):
 
     def add(job):
         for o in job.outputs:
+            if os.path.isabs(o) or ".." in o.split("/") or "\\" in o:
+                raise ContentError("%s: %s is not a path inside the content folder" % (job.source, o))
             if o in owners:
                 raise ContentError("%s and %s both describe %s" % (owners[o], job.source, o))
             owners[o] = job.source

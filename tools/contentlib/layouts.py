@@ -198,7 +198,9 @@ def frame_json(prop, frame, where):
     if "ease" in frame:
         out["EasingData"] = {"Type": int(frame["ease"])}
     if prop in ("pos", "scale", "rotation", "anchor"):
-        x, y = point([frame.get("x", 0), frame.get("y", frame.get("x", 0))], where)
+        # A scale or a turn given by x alone is the same on both axes.
+        same = prop in ("scale", "rotation")
+        x, y = point([frame.get("x", 0), frame.get("y", frame.get("x", 0) if same else 0)], where)
         out.update({"X": x, "Y": y})
     elif prop == "colour":
         out["Color"] = colour(frame["colour"], where)

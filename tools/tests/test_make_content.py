@@ -183,6 +183,8 @@ class MakeContentRefuses(unittest.TestCase):
             ("sound too long", 'sound = [{name = "s", seconds = 90, pitch = 440}]\n', "seconds must lie"),
             ("skeleton slot on no bone", '[skeleton]\npath = "s.json"\nbones = [{name = "root"}]\n'
              'slots = [{name = "a", bone = "arm"}]\n', "bone 'arm' is not there"),
+            ("a path out of the content folder", 'picture = [{path = "../up.png", size = [4, 4]}]\n',
+             "../up.png is not a path inside the content folder"),
             ("not TOML", "picture = [\n", "broken.toml"),
         ]
         for name, text, message in cases:
