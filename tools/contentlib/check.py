@@ -202,13 +202,20 @@ def check_source(rel, text, content, files, sounds, messages, message_prefixes, 
             problems.append("%s:%d: %s is not in the pack" % (rel, line_of(text, m.start()), literal))
     for m in KEY.finditer(text):
         prefix, key = m.group(1), m.group(0)[1:-1]
-        if key in exceptions:
+        if key in exceptions or key in sounds or key in messages:
             continue
+        # A scene's prefix ("P010") names sounds and texts alike: such a key may be in either table.
+        tables = []
         if SOUND_PREFIX.match(prefix):
-            if key not in sounds:
-                problems.append("%s:%d: sound key %s is not in the sound table" % (rel, line_of(text, m.start()), key))
-        elif prefix in message_prefixes and key not in messages:
-            problems.append("%s:%d: message key %s is not in the message table" % (rel, line_of(text, m.start()), key))
+            tables.append("sound")
+        if prefix in message_prefixes:
+            tables.append("message")
+        if len(tables) == 1:
+            problems.append("%s:%d: %s key %s is not in the %s table"
+                            % (rel, line_of(text, m.start()), tables[0], key, tables[0]))
+        elif tables:
+            problems.append("%s:%d: key %s is in neither the sound table nor the message table"
+                            % (rel, line_of(text, m.start()), key))
     if layouts:
         known = set()
         readable = False

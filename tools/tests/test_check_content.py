@@ -20,6 +20,7 @@ void P001::init() {
     sceneJson->getSubNode("title");
     MUtils::playSound("Common:button");
     label->setString(MUtils::getMessageByKey("Button:play"));
+    tip->setString(MUtils::getMessageByKey("P001:tips01"));
     sprite->initWithFile("game/welcome/bg.png");
     icon->initWithFile(ZXUtils::format("game/ui/jewel%03d.png", kind));
     link = "http://example";  // not a table prefix
@@ -31,7 +32,8 @@ const SoundRow kRows[] = {
     {"Common:pair", "sound/a.mp3:sound/b.mp3", false, 0, ""},
 };
 '''
-MESSAGES = '<XML_TABLE>\n    <Row Key="Button:play" Text="Play"/>\n    <Row Key="msg:level" Text="Level"/>\n</XML_TABLE>\n'
+MESSAGES = ('<XML_TABLE>\n    <Row Key="Button:play" Text="Play"/>\n    <Row Key="msg:level" Text="Level"/>\n'
+            '    <Row Key="P001:tips01" Text="Tap to play"/>\n</XML_TABLE>\n')
 WELCOME = ('{"Content": {"Content": {"ObjectData": {"Name": "welcome", "Children": ['
            '{"Name": "play", "FileData": {"Type": "Normal", "Path": "game/welcome/play.png"}, "Children": []}, '
            '{"Name": "title", "JsonFile": {"Path": "game/title.json"}}]}}}}')
@@ -79,9 +81,9 @@ class CheckContent(unittest.TestCase):
             ("a removed node of a button", lambda: self.replace("content/game/json/welcome.json", '"play"', '"go"'),
              "scenes/p001/p001.cpp:7: node play is in none"),
             ("a removed file", lambda: os.remove(os.path.join(self.root, "content/game/welcome/bg.png")),
-             "scenes/p001/p001.cpp:11: game/welcome/bg.png is not in the pack"),
+             "scenes/p001/p001.cpp:12: game/welcome/bg.png is not in the pack"),
             ("no file for a numbered name", lambda: os.remove(os.path.join(self.root, "content/game/ui/jewel002.png")),
-             "scenes/p001/p001.cpp:12: no file in the pack matches game/ui/jewel%03d.png"),
+             "scenes/p001/p001.cpp:13: no file in the pack matches game/ui/jewel%03d.png"),
             ("a picture a layout shows", lambda: os.remove(os.path.join(self.root, "content/game/welcome/play.png")),
              "game/json/welcome.json: node file game/welcome/play.png is not in the pack"),
             ("the atlas of a layout's skeleton", lambda: os.remove(os.path.join(self.root, "content/game/title.atlas")),
@@ -92,6 +94,9 @@ class CheckContent(unittest.TestCase):
              "sound key Common:pair plays sound/b.mp3, which is not in the pack"),
             ("a removed message key", lambda: self.replace("content/configXml/MessageTemplate.xml", "Button:play", "Button:go"),
              "scenes/p001/p001.cpp:10: message key Button:play is not in the message table"),
+            ("a removed text of a scene's own prefix",
+             lambda: self.replace("content/configXml/MessageTemplate.xml", "P001:tips01", "P001:tips02"),
+             "scenes/p001/p001.cpp:11: key P001:tips01 is in neither the sound table nor the message table"),
         ]
         for name, damage, report in cases:
             with self.subTest(name):
