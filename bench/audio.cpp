@@ -3,7 +3,7 @@
 //
 // The decode figures report "decode_per_play", the time spent decoding one second of
 // sound, printed as a time (500us means 2000 times faster than playing it); the content is
-// preloaded, so this is paid at load, not per frame. Run tools/make-sounds first (./test does).
+// preloaded, so this is paid at load, not per frame. Run tools/make-content first (./test does).
 
 #include <benchmark/benchmark.h>
 
@@ -44,7 +44,7 @@ void decodeOne(benchmark::State& state, AudioDecodeMode mode) {
     std::vector<uint8_t> bytes = readContent(name);
     auto probe = decodeAudio(bytes, AudioDecodeMode::Probe, nullptr);
     if (!probe) {
-        state.SkipWithError("content sound missing: run tools/make-sounds");
+        state.SkipWithError("content sound missing: run tools/make-content");
         return;
     }
     for (auto _ : state)
@@ -73,7 +73,7 @@ void BM_DecodeAllContentSounds(benchmark::State& state) {
     for (const auto& bytes : files)
         if (auto clip = decodeAudio(bytes, AudioDecodeMode::Probe, nullptr)) seconds += clip->getDuration();
     if (files.empty() || seconds <= 0) {
-        state.SkipWithError("content sounds missing: run tools/make-sounds");
+        state.SkipWithError("content sounds missing: run tools/make-content");
         return;
     }
     for (auto _ : state)
@@ -93,7 +93,7 @@ void BM_TickWith32SoundsHeadless(benchmark::State& state) {
     AudioEngine engine(std::make_unique<HeadlessAudioSink>());
     for (int i = 0; i < 32; ++i) {
         if (engine.play(kSamples[i % 4], true, 0.5f) < 0) {
-            state.SkipWithError("content sound missing: run tools/make-sounds");
+            state.SkipWithError("content sound missing: run tools/make-content");
             return;
         }
     }
@@ -112,7 +112,7 @@ void BM_MixFrameWith32Sounds(benchmark::State& state) {
     for (const char* name : kSamples) {
         auto clip = decodeAudio(readContent(name), AudioDecodeMode::Samples, nullptr);
         if (!clip) {
-            state.SkipWithError("content sound missing: run tools/make-sounds");
+            state.SkipWithError("content sound missing: run tools/make-content");
             return;
         }
         clips.push_back(clip);

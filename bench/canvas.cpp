@@ -50,7 +50,7 @@ void BM_CanvasStroke(benchmark::State& state) {
     ZXCanvas* canvas = ZXCanvas::create(kCanvas, kCanvas);
     ZXPen* pen = ZXPen::create("fixtures/drawing/round.png");
     if (!canvas || !pen) {
-        state.SkipWithError("no canvas or pen (run tools/make-pictures)");
+        state.SkipWithError("no canvas or pen (run tools/make-content)");
         return;
     }
     canvas->setPen(pen);

@@ -3,7 +3,7 @@
 #include <cstdarg>
 
 #include "engine/audio/audio_engine.h"
-#include "engine/base/log.h"
+#include "engine/base/content_miss.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scheduler.h"
 #include "shell/config/sound_template.h"
@@ -11,7 +11,6 @@
 
 namespace {
 
-const char* const kTag = "ZXUtils";
 constexpr float kTickInterval = 0.1f;
 
 std::vector<std::string> keysOf(const char* first, va_list rest) {
@@ -55,7 +54,7 @@ template <class Row>
 int QVAudioControllerT<Row>::play(const std::string& key) {
     const Row* row = ConfigDataTemplate<Row>::Tem(key);
     if (!row) {
-        engine::log(engine::LogPriority::Warn, kTag, "%s: no sound of the key %s", "play", key.c_str());
+        engine::logContentMiss(engine::ContentMiss::Sound, key);
         return -1;
     }
     return play(key, row->Duration, row->Delay, row->Loop, row, row->Volume);
@@ -78,7 +77,7 @@ int QVAudioControllerT<Row>::play(const std::string& key, float duration, float 
     scheduleTick();
     if (!row) row = ConfigDataTemplate<Row>::Tem(key);
     if (!row) {
-        engine::log(engine::LogPriority::Warn, kTag, "%s: no sound of the key %s", "play", key.c_str());
+        engine::logContentMiss(engine::ContentMiss::Sound, key);
         return -1;
     }
     if (!row->Exclusion.empty()) {
@@ -118,8 +117,7 @@ template <class Row>
 int QVAudioControllerT<Row>::playBackgroundMusic(const std::string& key, float volume) {
     const Row* row = ConfigDataTemplate<Row>::Tem(key);
     if (!row) {
-        engine::log(engine::LogPriority::Warn, kTag, "%s: no music of the key %s", "playBackgroundMusic",
-                    key.c_str());
+        engine::logContentMiss(engine::ContentMiss::Sound, key);
         return -1;
     }
     return ZXUtils::playBackgroundMusic(getSoundFilePath(key, row), volume == -1 ? row->Volume : volume);
@@ -147,7 +145,7 @@ template <class Row>
 void QVAudioControllerT<Row>::preloadOne(const std::string& key) {
     const Row* row = ConfigDataTemplate<Row>::Tem(key);
     if (!row) {
-        engine::log(engine::LogPriority::Warn, kTag, "%s: no sound of the key %s", "preloadOne", key.c_str());
+        engine::logContentMiss(engine::ContentMiss::Sound, key);
         return;
     }
     preload(key, row);

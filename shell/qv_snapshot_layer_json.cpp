@@ -98,7 +98,7 @@ bool QVSnapshotLayerJson::init(const std::string& layoutPath, engine::Texture2D*
     auto keepLook = [fx, fy](engine::Node* node) {
         node->setScale(node->getScaleX() * fx, node->getScaleY() * fy);
     };
-    engine::Node* closeNode = _layout->getSubNode("close");
+    engine::Node* closeNode = _layout->hasSubNode("close") ? _layout->getSubNode("close") : nullptr;
     if (closeNode) keepLook(closeNode);
     forEachButton(keepLook);
 
@@ -112,7 +112,7 @@ bool QVSnapshotLayerJson::init(const std::string& layoutPath, engine::Texture2D*
         }
     }
 
-    if (engine::Node* bg = _layout->getSubNode("bg")) {
+    if (engine::Node* bg = _layout->hasSubNode("bg") ? _layout->getSubNode("bg") : nullptr) {
         float bw = bg->getContentSize().width * bg->getScaleX();
         float bh = bg->getContentSize().height * bg->getScaleY();
         engine::Size visible = engine::Director::getInstance()->getVisibleSize();
@@ -203,7 +203,7 @@ void QVSnapshotLayerJson::doHideMaskLayer() {
 
 void QVSnapshotLayerJson::doEventClosed() {
     QVModalDialog::doEventClosed();
-    engine::Node* closeNode = _layout->getSubNode("close");
+    engine::Node* closeNode = _layout->hasSubNode("close") ? _layout->getSubNode("close") : nullptr;
     ZXTouchCallback function = _onButtonClick;
     if (closeNode && function) function(closeNode, nullptr);
 }

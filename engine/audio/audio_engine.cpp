@@ -8,6 +8,7 @@
 #include "engine/audio/headless_audio_sink.h"
 #include "engine/audio/sdl_audio_sink.h"
 #include "engine/base/clock.h"
+#include "engine/base/content_miss.h"
 #include "engine/base/log.h"
 #include "engine/base/state_reset.h"
 #include "engine/platform/file_utils.h"
@@ -152,7 +153,7 @@ std::string AudioEngine::cacheKey(const std::string& file) const {
 std::shared_ptr<const AudioClip> AudioEngine::loadClip(const std::string& file, const char* operation) {
     std::string fullPath = cacheKey(file);
     if (fullPath.empty()) {
-        log(LogPriority::Error, kTag, "%s: sound file not found: %s", operation, file.c_str());
+        logContentMissText(LogPriority::Error, "%s: sound file not found: %s", operation, file.c_str());
         return nullptr;
     }
     auto cached = _cache.find(fullPath);

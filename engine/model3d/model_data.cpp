@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/base/content_miss.h"
 #include "engine/base/log.h"
 #include "engine/platform/file_utils.h"
 
@@ -130,7 +131,7 @@ struct ModelReader {
         FileUtils& files = FileUtils::getInstance();
         std::string path = files.fullPathForFilename(fileName);
         if (path.empty()) {
-            log(LogPriority::Error, kTag, "cannot load model %s: no such file", fileName.c_str());
+            logContentMissText(LogPriority::Error, "cannot load model %s: no such file", fileName.c_str());
             return nullptr;
         }
         Assimp::Importer importer;

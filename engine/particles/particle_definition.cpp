@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "engine/base/content_miss.h"
 #include "engine/base/log.h"
 #include "engine/platform/file_utils.h"
 #include "engine/readers/base64.h"
@@ -168,7 +169,8 @@ std::unique_ptr<ParticleDefinition> ParticleDefinition::load(const std::string& 
     FileUtils& files = FileUtils::getInstance();
     std::string path = files.fullPathForFilename(fileName);
     if (path.empty()) {
-        log(LogPriority::Error, kTag, "cannot create particle system %s: no such file", fileName.c_str());
+        logContentMissText(LogPriority::Error, "cannot create particle system %s: no such file",
+                           fileName.c_str());
         return nullptr;
     }
     std::string text = files.getStringFromFile(path);

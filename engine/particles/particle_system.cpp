@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/base/content_miss.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/render/gl_program.h"
@@ -35,8 +36,8 @@ Texture2D* textureOf(const ParticleDefinition& d, const std::string& file) {
             file.c_str());
         return nullptr;
     }
-    log(LogPriority::Error, kTag, "particle system %s: texture %s not found; it draws nothing", file.c_str(),
-        d.textureFileName.c_str());
+    logContentMissText(LogPriority::Error, "particle system %s: texture %s not found; it draws nothing",
+                       file.c_str(), d.textureFileName.c_str());
     return nullptr;
 }
 

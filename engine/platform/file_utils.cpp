@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/base/content_miss.h"
 #include "engine/base/log.h"
 #include "engine/base/state_reset.h"
 #include "engine/readers/plist.h"
@@ -224,7 +225,7 @@ std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
     std::vector<uint8_t> bytes;
     std::string fullPath = fullPathForFilename(name);
     if (fullPath.empty()) {
-        log(LogPriority::Warn, kTag, "file not found: %s", name.c_str());
+        logContentMiss(ContentMiss::File, name);
         return bytes;
     }
     if (!readWholeFile(fullPath, bytes)) {

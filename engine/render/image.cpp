@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/base/content_miss.h"
 #include "engine/base/log.h"
 #include "engine/base/state_reset.h"
 #include "engine/platform/file_utils.h"
@@ -93,7 +94,7 @@ bool Image::initWithImageFile(const std::string& path) {
     FileUtils& files = FileUtils::getInstance();
     std::string fullPath = files.fullPathForFilename(path);
     if (fullPath.empty()) {
-        log(LogPriority::Error, "render", "image: cannot find %s", path.c_str());
+        logContentMissText(LogPriority::Error, "image: cannot find %s", path.c_str());
         return false;
     }
     std::vector<uint8_t> bytes = files.getDataFromFile(fullPath);

@@ -1,5 +1,6 @@
 #include "engine/render/sprite_frame_cache.h"
 
+#include "engine/base/content_miss.h"
 #include "engine/base/log.h"
 #include "engine/base/state_reset.h"
 #include "engine/math/geometry_text.h"
@@ -62,7 +63,7 @@ bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& sheet) co
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheet) {
     std::string fullPath = FileUtils::getInstance().fullPathForFilename(sheet);
     if (fullPath.empty()) {
-        log(LogPriority::Error, "render", "sprite frames: cannot find %s", sheet.c_str());
+        logContentMissText(LogPriority::Error, "sprite frames: cannot find %s", sheet.c_str());
         return false;
     }
     ValueMap dictionary = readPlistMap(fullPath);
@@ -96,7 +97,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheet, const s
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& sheet, Texture2D* texture) {
     std::string fullPath = FileUtils::getInstance().fullPathForFilename(sheet);
     if (fullPath.empty()) {
-        log(LogPriority::Error, "render", "sprite frames: cannot find %s", sheet.c_str());
+        logContentMissText(LogPriority::Error, "sprite frames: cannot find %s", sheet.c_str());
         return false;
     }
     return addSpriteFramesWithDictionary(readPlistMap(fullPath), texture, fullPath);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "engine/base/content_miss.h"
 #include "engine/base/gl_thread.h"
 #include "engine/base/log.h"
 #include "engine/base/state_reset.h"
@@ -89,7 +90,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     FileUtils& files = FileUtils::getInstance();
     std::string fullPath = files.fullPathForFilename(path);
     if (fullPath.empty()) {
-        log(LogPriority::Error, "render", "texture cache: cannot find %s", path.c_str());
+        logContentMissText(LogPriority::Error, "texture cache: cannot find %s", path.c_str());
         return nullptr;
     }
     bool watched = isWatched(path, fullPath);
@@ -129,7 +130,7 @@ void TextureCache::addImageAsync(const std::string& path, LoadedCallback loaded,
     ENGINE_ASSERT_GL_THREAD();
     std::string fullPath = FileUtils::getInstance().fullPathForFilename(path);
     if (fullPath.empty()) {
-        log(LogPriority::Error, "render", "texture cache: cannot find %s to load it", path.c_str());
+        logContentMissText(LogPriority::Error, "texture cache: cannot find %s to load it", path.c_str());
         if (failed) failed();
         return;
     }

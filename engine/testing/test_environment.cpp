@@ -6,6 +6,7 @@
 
 #include "engine/base/state_reset.h"
 #include "engine/platform/file_utils.h"
+#include "engine/testing/content_check.h"
 #include "engine/testing/log_capture.h"
 #include "engine/testing/temp_folder.h"
 
@@ -20,6 +21,7 @@ class ResetListener : public ::testing::EmptyTestEventListener {
         FileUtils::getInstance().setWritablePath(_folder->path());
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
+        checkContentMissesAtTestEnd();
         resetProcessState();
         clearCapturedLog();
         _folder.reset();

@@ -4,6 +4,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/base/content_miss.h"
 #include "engine/base/log.h"
 #include "engine/base/value.h"
 #include "engine/platform/file_utils.h"
@@ -74,7 +75,7 @@ std::unique_ptr<BitmapFont> BitmapFont::load(const std::string& fileName) {
     FileUtils& files = FileUtils::getInstance();
     std::string path = files.fullPathForFilename(fileName);
     if (path.empty()) {
-        log(LogPriority::Error, kTag, "cannot open bitmap font %s: no such file", fileName.c_str());
+        logContentMissText(LogPriority::Error, "cannot open bitmap font %s: no such file", fileName.c_str());
         return nullptr;
     }
     std::string error;

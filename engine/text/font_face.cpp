@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/base/content_miss.h"
 #include "engine/base/log.h"
 #include "engine/platform/file_utils.h"
 
@@ -45,7 +46,7 @@ std::shared_ptr<FontFile> FontFile::open(const std::string& fileName) {
     FileUtils& files = FileUtils::getInstance();
     std::string path = files.fullPathForFilename(fileName);
     if (path.empty()) {
-        log(LogPriority::Error, kTag, "cannot open font %s: no such file", fileName.c_str());
+        logContentMissText(LogPriority::Error, "cannot open font %s: no such file", fileName.c_str());
         return nullptr;
     }
     std::shared_ptr<FontFile> file(new FontFile());

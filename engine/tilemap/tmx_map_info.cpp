@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <sstream>
 
+#include "engine/base/content_miss.h"
 #include "engine/base/log.h"
 #include "engine/platform/file_utils.h"
 #include "engine/readers/base64.h"
@@ -183,7 +184,7 @@ std::unique_ptr<TMXMapInfo> TMXMapInfo::load(const std::string& fileName) {
     FileUtils& files = FileUtils::getInstance();
     std::string path = files.fullPathForFilename(fileName);
     if (path.empty()) {
-        log(LogPriority::Error, kTag, "cannot create tile map %s: no such file", fileName.c_str());
+        logContentMissText(LogPriority::Error, "cannot create tile map %s: no such file", fileName.c_str());
         return nullptr;
     }
     std::string error;

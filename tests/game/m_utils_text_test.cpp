@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/file_utils.h"
+#include "engine/testing/content_check.h"
 #include "engine/testing/log_capture.h"
 #include "engine/testing/temp_folder.h"
 #include "game/m_utils.h"
@@ -27,6 +28,15 @@ TEST_F(MUtilsTextTest, AKeyGivesTheTextOfTheCurrentLanguage) {
 TEST_F(MUtilsTextTest, AKeyWithoutARowGivesTheKeyItself) {
     EXPECT_EQ(MUtils::getMessageByKey("msg:nothing"), "msg:nothing");
     EXPECT_EQ(MUtils::getMessageByKey(""), "");
+}
+
+TEST_F(MUtilsTextTest, AKeyMissingFromTheLoadedTableIsOneContentMiss) {
+    MUtils::getMessageByKey("Button:new");
+    engine::testing::clearCapturedLog();
+
+    MUtils::getMessageByKey("msg:nothing");
+    EXPECT_EQ(engine::testing::contentMisses(),
+              std::vector<std::string>{"message key \"msg:nothing\" not in the message table"});
 }
 
 TEST_F(MUtilsTextTest, AMissingOrBrokenTableGivesEveryKeyBackWithOneLogLine) {

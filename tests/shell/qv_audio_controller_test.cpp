@@ -266,10 +266,10 @@ TEST_F(AudioControllerTest, MusicPlaysOneOfTheKeysFilesWithoutAnEntry) {
 
 TEST_F(AudioControllerTest, AnUnknownKeyPlaysNothingAndSaysSo) {
     EXPECT_EQ(sound.play("Common:nothing"), -1);
-    EXPECT_TRUE(harness.logContains("no sound of the key Common:nothing", "ZXUtils"));
+    EXPECT_TRUE(harness.logContains("sound key \"Common:nothing\" not in the sound table", "ContentMiss"));
     EXPECT_EQ(sound.play("P099:nothing", 0, 0.5f, false, nullptr, 1), -1);
     EXPECT_EQ(sound.playBackgroundMusic("BGM:nothing"), -1);
-    EXPECT_TRUE(harness.logContains("no music of the key BGM:nothing", "ZXUtils"));
+    EXPECT_TRUE(harness.logContains("sound key \"BGM:nothing\" not in the sound table", "ContentMiss"));
     sound.preloadOne("");
     harness.stepFrames(60);
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "engine/testing/content_check.h"
 #include "engine/testing/test_environment.h"
 
 int main(int argc, char** argv) {
@@ -18,5 +19,8 @@ int main(int argc, char** argv) {
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
     ::testing::InitGoogleTest(&argc, argv);
     engine::testing::installTestEnvironment();
+#ifdef ORVANE_CONTENT_MISSES_FAIL
+    engine::testing::setContentMissesFailByDefault(true);
+#endif
     return RUN_ALL_TESTS();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/content_miss.h"
 #include "engine/base/log.h"
 #include "engine/particles/particle_system.h"
 #include "engine/platform/file_utils.h"
@@ -79,7 +80,11 @@ engine::Node* ZXLayerJson::getSubNodeByIndex(int index) const {
 
 engine::Node* ZXLayerJson::getSubNode(const std::string& name) const {
     int index = getSubNodeIndexByKey(name);
-    return index < 0 ? nullptr : _entries[static_cast<std::size_t>(index)].node.get();
+    if (index < 0) {
+        engine::logContentMiss(engine::ContentMiss::Node, name, _jsonFileName);
+        return nullptr;
+    }
+    return _entries[static_cast<std::size_t>(index)].node.get();
 }
 
 // ---- typed look-ups

@@ -80,7 +80,10 @@ class ZXLayerJson : public ZXLayer {
     // The node at the index; null out of range or once that node is destroyed.
     engine::Node* getSubNodeByIndex(int index) const;
     // The first node registered under the name; null when none or once it is destroyed.
+    // A name not in the layout is a content miss and logged as one.
     engine::Node* getSubNode(const std::string& name) const;
+    // Whether the name is registered, without a log line: for nodes a layout may leave out.
+    bool hasSubNode(const std::string& name) const { return getSubNodeIndexByKey(name) >= 0; }
 
     // ---- typed look-ups: the first node under the name, null when it is of another class
     ZXBase* getSubBase(const std::string& name) const;

@@ -1,7 +1,19 @@
 // The plays of a 2.x layout: each runs a fresh clone of the layer's timeline.
 
+#include "engine/base/content_miss.h"
 #include "engine/base/log.h"
 #include "toolkit/layout/zx_layer_json_2x.h"
+
+namespace {
+
+// A play by a name that the layout's timeline does not hold (or of a layout without one).
+void noteMissingAnimation(const ZXLayerJson2x& layer, const ZXActionTimeline* timeline,
+                          const std::string& name) {
+    if (name.empty() || (timeline && timeline->hasAnimationInfo(name))) return;
+    engine::logContentMiss(engine::ContentMiss::Timeline, name, layer.getJsonFileName());
+}
+
+}  // namespace
 
 ZXActionTimeline* ZXLayerJson2x::prepareClone(bool stopFirst) {
     if (!_timeline) return nullptr;
@@ -37,6 +49,7 @@ ZXActionTimeline* ZXLayerJson2x::playAllAnimation(bool stopFirst, bool loop, eng
 ZXActionTimeline* ZXLayerJson2x::playAnimation(const std::string& name, bool stopFirst, bool loop,
                                                engine::Node* target, TimelineCallback callback) {
     if (name.empty()) return playAllAnimation(stopFirst, loop, target, nullptr);
+    noteMissingAnimation(*this, _timeline, name);
     ZXActionTimeline* clone = prepareClone(stopFirst);
     if (!clone) return nullptr;
     runClone(clone, target, callback);
@@ -57,6 +70,7 @@ ZXActionTimeline* ZXLayerJson2x::playAnimationFramesOnly(const std::string& name
 ZXActionTimeline* ZXLayerJson2x::playAnimationFramesOnly(const std::string& name, bool stopFirst, bool loop,
                                                          engine::Node* target, TimelineCallback callback,
                                                          bool trimFrames) {
+    noteMissingAnimation(*this, _timeline, name);
     ZXActionTimeline* clone = prepareClone(stopFirst);
     if (!clone) return nullptr;
     clone->removeOtherAnimationTimeline(name, trimFrames);
@@ -67,6 +81,7 @@ ZXActionTimeline* ZXLayerJson2x::playAnimationFramesOnly(const std::string& name
 
 ZXActionTimeline* ZXLayerJson2x::playAnimationRelative(engine::Node* target, const std::string& name,
                                                        bool stopFirst, bool loop, TimelineCallback callback) {
+    noteMissingAnimation(*this, _timeline, name);
     if (!_timeline) return nullptr;
     if (!target) {
         engine::log(engine::LogPriority::Debug, "ZXUtils", "%s: %s", "playAnimationRelative", "no target");

@@ -153,7 +153,7 @@ TEST(AudioDecoder, BrokenFilesGiveAReasonAndNoClip) {
     }
 }
 
-// The lengths are those of tools/make-sounds' table: lame's gapless tag must survive decoding.
+// The lengths are those of the sound table in content/src/sounds.toml: lame's gapless tag must survive decoding.
 TEST(AudioDecoder, ContentMp3DecodesToTheLengthItWasMadeWith) {
     struct Case {
         const char* name;

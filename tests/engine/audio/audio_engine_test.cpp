@@ -312,14 +312,16 @@ TEST_F(AudioEngineTest, MissingOrCorruptFileGivesAnErrorStateAndALogLine) {
     struct Case {
         const char* name;
         std::string file;
+        const char* tag;  // a file not found is a content miss
         const char* logged;
     };
     const Case cases[] = {
-        {"missing", folder.path() + "/nothing.mp3", "not found"},
-        {"missing relative", "sound/nothing_here.mp3", "not found"},
-        {"empty", folder.write("empty.mp3", std::string()), "cannot"},
-        {"text", folder.write("text.mp3", std::string("ID3 but not really, only text\n")), "cannot decode"},
-        {"bad wav", folder.write("bad.wav", badWav), "cannot decode"},
+        {"missing", folder.path() + "/nothing.mp3", "ContentMiss", "not found"},
+        {"missing relative", "sound/nothing_here.mp3", "ContentMiss", "not found"},
+        {"empty", folder.write("empty.mp3", std::string()), "AudioEngine", "cannot"},
+        {"text", folder.write("text.mp3", std::string("ID3 but not really, only text\n")), "AudioEngine",
+         "cannot decode"},
+        {"bad wav", folder.write("bad.wav", badWav), "AudioEngine", "cannot decode"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -327,7 +329,7 @@ TEST_F(AudioEngineTest, MissingOrCorruptFileGivesAnErrorStateAndALogLine) {
         EXPECT_EQ(engine().play(c.file), -1);
         EXPECT_EQ(engine().getState(-1), AudioState::Error);
         EXPECT_EQ(engine().getVoiceCount(), 0);
-        EXPECT_EQ(logs.count({"AudioEngine", c.logged, c.file}), 1) << ::testing::PrintToString(logs.lines());
+        EXPECT_EQ(logs.count({c.tag, c.logged, c.file}), 1) << ::testing::PrintToString(logs.lines());
         EXPECT_FALSE(engine().isCached(c.file));
 
         bool reported = true;

@@ -110,7 +110,7 @@ std::string contentSound(const std::string& name) {
     std::string relative = "sound/" + name;
     std::string full = FileUtils::getInstance().fullPathForFilename(relative);
     EXPECT_FALSE(full.empty()) << relative
-                               << " is missing from the content: run tools/make-sounds (./test does)";
+                               << " is missing from the content: run tools/make-content (./test does)";
     return relative;
 }
 

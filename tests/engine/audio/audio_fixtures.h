@@ -28,7 +28,7 @@ std::vector<uint8_t> makeWav(const WavSpec& spec);
 // Writes a WAV of that length into the folder and returns its absolute path.
 std::string writeWav(const TempFolder& folder, const std::string& name, double seconds, int rate = 8000);
 
-// The content's MP3 made by tools/make-sounds, by its name under "sound/"; fails the test
+// The content's MP3 made by tools/make-content, by its name under "sound/"; fails the test
 // with a hint when the script has not run.
 std::string contentSound(const std::string& name);
 

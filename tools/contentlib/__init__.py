@@ -1,0 +1,1 @@
+"""The parts of tools/make-content: descriptions under content/src/ become files under content/."""
