@@ -60,10 +60,10 @@ TEST_F(CGMovieTest, TheHostPlaysTheMovieFullScreenWithASkipButtonAfterTheFirstRu
         bool firstRun;
         std::string skipImage, skipRect;
     };
-    // The window is the design size, so points are pixels; next.png is 120 x 80.
+    // The window is the design size, so points are pixels; next.png is 120 x 120.
     const Case cases[] = {
         {true, "", "0,0,0,0"},
-        {false, engine::FileUtils::getInstance().fullPathForFilename(CGMovie::kSkipImage), "628,20,120,80"},
+        {false, engine::FileUtils::getInstance().fullPathForFilename(CGMovie::kSkipImage), "628,20,120,120"},
     };
     provideMovie();
     for (const Case& c : cases) {
