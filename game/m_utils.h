@@ -30,6 +30,7 @@
 #include "game/records/partner_info.h"
 #include "game/records/pic_info.h"
 #include "game/records/stage_info.h"
+#include "shell/build_switches.h"
 
 namespace engine {
 class Image;
@@ -51,8 +52,6 @@ extern float g_scrollSpace;
 // Label font switches read when a label takes the game's own font.
 extern bool M_CHANGE_TO_TTFFONT;
 extern bool M_CHANGE_TO_BMFONT;
-// Build switch, off: with it on the candy balances start at 1000.
-constexpr bool M_DEBUG = false;
 
 class MUtils {
   public:
