@@ -47,6 +47,8 @@ engine::RefPtr<engine::Texture2D> MUtils::s_makeupTexture;
 std::unordered_map<std::string, engine::RefPtr<engine::RenderTexture>> MUtils::s_modelMakeupData;
 engine::RefPtr<engine::Image> MUtils::s_lastImage;
 engine::WeakRef<engine::Sprite> MUtils::s_lastSprite;
+std::string MUtils::s_lastImageFile;
+int MUtils::s_pixelDecodeCount = 0;
 bool MUtils::s_balancesLoaded = false;
 bool MUtils::s_votesLoaded = false;
 bool MUtils::s_isDataInitialized = false;
@@ -95,6 +97,8 @@ void MUtils::resetState() {
     s_modelMakeupData.clear();
     s_lastImage.reset();
     s_lastSprite.reset();
+    s_lastImageFile.clear();
+    s_pixelDecodeCount = 0;
     s_balancesLoaded = false;
     s_votesLoaded = false;
     s_isDataInitialized = false;
