@@ -2,9 +2,9 @@
 #include "game/m_public_ui.h"
 
 #include "engine/base/log.h"
-#include "engine/render/progress_timer.h"
 #include "engine/base/state_reset.h"
 #include "engine/particles/particle_system.h"
+#include "engine/render/progress_timer.h"
 #include "engine/text/label.h"
 #include "game/m_utils.h"
 #include "shell/qv_toolbar.h"
@@ -40,8 +40,8 @@ struct SetRow {
     const char* set;
 };
 const SetRow kSetRows[] = {
-    {2, "006"}, {7, "006"}, {12, "006"}, {13, "006"}, {3, "001"},  {8, "001"},  {4, "003"},
-    {6, "003"}, {5, "002"}, {9, "007"},  {11, "007"}, {15, "004"},
+    {2, "006"}, {7, "006"}, {12, "006"}, {13, "006"}, {3, "001"},  {8, "001"},
+    {4, "003"}, {6, "003"}, {5, "002"},  {9, "007"},  {11, "007"}, {15, "004"},
 };
 constexpr const char* kDefaultSet = "001";
 const char* const kSetNames[] = {"001", "002", "003", "004", "005", "006", "007"};
@@ -49,7 +49,8 @@ const char* const kSetNames[] = {"001", "002", "003", "004", "005", "006", "007"
 std::map<std::string, UIButtonInfo> s_buttonInfos;
 
 bool endsWith(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 const bool kResetRegistered = (engine::addStateReset("MPublicUI", [] { MPublicUI::resetState(); }), true);
@@ -57,11 +58,13 @@ const bool kResetRegistered = (engine::addStateReset("MPublicUI", [] { MPublicUI
 }  // namespace
 
 std::function<void(const std::vector<std::string>&)> MPublicUI::s_onNewAchievements;
+std::string MPublicUI::s_levelUpLayout = MPublicUI::kLevelUpLayout;
 
 void MPublicUI::resetState() {
     (void)kResetRegistered;
     s_buttonInfos.clear();
     s_onNewAchievements = nullptr;
+    s_levelUpLayout = kLevelUpLayout;
 }
 
 const std::map<std::string, UIButtonInfo>& MPublicUI::getButtonInfos() {
@@ -140,7 +143,8 @@ void MPublicUI::wireButtonSet(const std::string& setName) {
                         name.c_str());
             continue;
         }
-        if (ZXButton* button = MUtils::getButtonFromJson(_layout.get(), name)) wireButton(button, row->second);
+        if (ZXButton* button = MUtils::getButtonFromJson(_layout.get(), name))
+            wireButton(button, row->second);
     }
 }
 
@@ -180,7 +184,8 @@ void MPublicUI::wireButton(ZXButton* button, const UIButtonInfo& info) {
     _buttons[info.tag] = button;
     engine::Node* parent = button->getParent();
     engine::Vec2 inLayout =
-        parent ? _layout->convertToNodeSpace(parent->convertToWorldSpace(button->getPosition())) : button->getPosition();
+        parent ? _layout->convertToNodeSpace(parent->convertToWorldSpace(button->getPosition()))
+               : button->getPosition();
     if (inLayout.x < kLeftColumnX && inLayout.y < kLeftColumnY) _buttonList.pushBack(button);
 }
 

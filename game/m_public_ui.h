@@ -63,6 +63,8 @@ class MPublicUI : public ZXLayer {
     static constexpr float kLeftColumnY = 1160;
     static constexpr const char* kBarSet = "005";
     static constexpr const char* kLevelUpLayout = "game/json/levelUp.json";
+    // The level-up dialog's layout; kLevelUpLayout unless a test points it elsewhere.
+    static std::string s_levelUpLayout;
 
     // Name -> row, filled on the first look-up.
     static const std::map<std::string, UIButtonInfo>& getButtonInfos();

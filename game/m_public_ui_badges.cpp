@@ -129,7 +129,8 @@ void MPublicUI::setGiftPercent(int value, bool add) {
         }
     }
     if (_giftPercent == 100) {
-        if (engine::ParticleSystem* full = ZXUtils::playParticle(kGiftFullParticle, timer, kParticleZ, true, true))
+        if (engine::ParticleSystem* full =
+                ZXUtils::playParticle(kGiftFullParticle, timer, kParticleZ, true, true))
             full->setPositionType(engine::ParticleSystem::PositionType::RELATIVE);
     }
     runTo(timer, static_cast<float>(_giftPercent));
@@ -185,8 +186,8 @@ void MPublicUI::flyStar() {
     float endScale = barStar->getScale();
     star->runAction(engine::Sequence::create(
         engine::Show::create(), engine::EaseBackOut::create(engine::ScaleTo::create(0.3f, 1)),
-        engine::CallFunc::create([] { Common::sound.play("Common:star"); }), engine::BezierTo::create(0.5f, path),
-        engine::CallFunc::create([self, percent] {
+        engine::CallFunc::create([] { Common::sound.play("Common:star"); }),
+        engine::BezierTo::create(0.5f, path), engine::CallFunc::create([self, percent] {
             MPublicUI* bar = self.get();
             if (!bar || !bar->_starTimer) return;
             runTo(bar->_starTimer.get(), static_cast<float>(percent));
@@ -217,8 +218,9 @@ void MPublicUI::setLevelPercent(int percent, bool animate) {
         return;
     }
     if (tip)
-        tip->runAction(engine::Sequence::create(engine::MoveTo::create(kRunTime, pointOf(0)),
-                                                engine::MoveTo::create(kRunTime, pointOf(static_cast<float>(percent)))));
+        tip->runAction(
+            engine::Sequence::create(engine::MoveTo::create(kRunTime, pointOf(0)),
+                                     engine::MoveTo::create(kRunTime, pointOf(static_cast<float>(percent)))));
     if (engine::Node* badge = _levelBadge.get()) {
         if (auto* text = dynamic_cast<engine::Label*>(badge->getChildByName("level_text"))) {
             float scale = text->getScale();
@@ -230,8 +232,9 @@ void MPublicUI::setLevelPercent(int percent, bool animate) {
                 engine::ScaleTo::create(kRunTime, scale)));
         }
     }
-    timer->runAction(engine::Sequence::create(engine::ProgressTo::create(kRunTime, 100),
-                                              engine::ProgressFromTo::create(kRunTime, 0, static_cast<float>(percent))));
+    timer->runAction(
+        engine::Sequence::create(engine::ProgressTo::create(kRunTime, 100),
+                                 engine::ProgressFromTo::create(kRunTime, 0, static_cast<float>(percent))));
 }
 
 void MPublicUI::refreshLevel() {

@@ -3,8 +3,8 @@
 
 #include "engine/actions/actions.h"
 #include "engine/base/log.h"
-#include "engine/render/progress_timer.h"
 #include "engine/particles/particle_system.h"
+#include "engine/render/progress_timer.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
@@ -53,7 +53,8 @@ std::vector<int> MPublicUI::rewardIcons(int count) {
     return icons;
 }
 
-void MPublicUI::moveRewardIn(int kind, int count, const engine::Vec2& target, std::function<void()> callback) {
+void MPublicUI::moveRewardIn(int kind, int count, const engine::Vec2& target,
+                             std::function<void()> callback) {
     MUtils::s_lastGetRewardId = 0;
     MUtils::s_lastGetRewardNum = 0;
     if (count <= 0) {
@@ -87,10 +88,10 @@ void MPublicUI::moveRewardIn(int kind, int count, const engine::Vec2& target, st
             }
         };
         icon->runAction(engine::Sequence::create(
-            engine::DelayTime::create(static_cast<float>(e) / static_cast<float>(count)), engine::Show::create(),
-            engine::EaseBackOut::create(engine::ScaleTo::create(0.3f, 1)),
-            engine::CallFunc::create([] { Common::sound.play("Common:gem_move"); }), engine::BezierTo::create(0.5f, path),
-            engine::CallFunc::create(arrived),
+            engine::DelayTime::create(static_cast<float>(e) / static_cast<float>(count)),
+            engine::Show::create(), engine::EaseBackOut::create(engine::ScaleTo::create(0.3f, 1)),
+            engine::CallFunc::create([] { Common::sound.play("Common:gem_move"); }),
+            engine::BezierTo::create(0.5f, path), engine::CallFunc::create(arrived),
             engine::Spawn::create(engine::FadeOut::create(0.2f), engine::ScaleTo::create(0.2f, 0)),
             engine::RemoveSelf::create()));
     }
@@ -100,9 +101,10 @@ void MPublicUI::moveLevelExIn(int levelEx, std::function<void()> callback) {
     MUtils::s_lastGetLevelEx = 0;
     engine::Node* badge = _levelBadge.get();
     engine::Vec2 start = convertToNodeSpace(windowCentre());
-    engine::Vec2 target = badge && badge->getParent()
-                              ? convertToNodeSpace(badge->getParent()->convertToWorldSpace(badge->getPosition()))
-                              : start;
+    engine::Vec2 target =
+        badge && badge->getParent()
+            ? convertToNodeSpace(badge->getParent()->convertToWorldSpace(badge->getPosition()))
+            : start;
     engine::WeakRef<MPublicUI> self(this);
     for (int i = 1; i <= 3; ++i) {
         engine::Node* icon = makeIcon(kLevelIcon);
@@ -134,15 +136,15 @@ void MPublicUI::moveLevelExIn(int levelEx, std::function<void()> callback) {
         icon->runAction(engine::Sequence::create(
             engine::DelayTime::create(static_cast<float>(i) * 0.2f), engine::Show::create(),
             engine::EaseBackOut::create(engine::ScaleTo::create(0.3f, 1)),
-            engine::CallFunc::create([] { Common::sound.play("Common:gem_move"); }), engine::BezierTo::create(0.5f, path),
-            engine::CallFunc::create(arrived),
+            engine::CallFunc::create([] { Common::sound.play("Common:gem_move"); }),
+            engine::BezierTo::create(0.5f, path), engine::CallFunc::create(arrived),
             engine::Spawn::create(engine::FadeOut::create(0.2f), engine::ScaleTo::create(0.3f, 0)),
             engine::RemoveSelf::create()));
     }
 }
 
 void MPublicUI::showLevelUp(std::function<void()> callback) {
-    ZXLayerJson* layout = ZXLayerJson::create(kLevelUpLayout);
+    ZXLayerJson* layout = ZXLayerJson::create(s_levelUpLayout);
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     QVModalDialog* dialog = layout && scene ? QVModalDialog::create(layout, true) : nullptr;
     if (!dialog) {

@@ -307,7 +307,8 @@ class MUtils {
                             std::function<void()> callback = {}, float delay = 0);
     // The hand "tipsHand" on parent (z 9999, hidden); after 4 s it shows the way from -> to
     // twice, then waits 4 s, forever (tag 771 on the parent).
-    static engine::Sprite* createTipsHand(engine::Node* parent, const engine::Vec2& from, const engine::Vec2& to);
+    static engine::Sprite* createTipsHand(engine::Node* parent, const engine::Vec2& from,
+                                          const engine::Vec2& to);
     static void removeTipsHand(engine::Node* parent);
 
     // ---- Geometry ----
@@ -377,13 +378,13 @@ class MUtils {
     // time-out), or for a key that plays nothing after the minimum wait, on the node (on
     // the shared timer without one). The callback is tied to the node: it does not run
     // once the node is gone. Returns the sound id or -1.
-    static int playEffectWithCallback(engine::Node* node, const std::string& key, std::function<void()> callback,
-                                      float minimumWait);
+    static int playEffectWithCallback(engine::Node* node, const std::string& key,
+                                      std::function<void()> callback, float minimumWait);
     // Without a curve file the particle plays at point on a holder node of parent; with
     // one it runs along each curve of the file.
-    static void runActionParticle(engine::Node* parent, const std::string& particleFile, const engine::Vec2& point,
-                                  int z, const std::string& curveFile = "", float duration = 0,
-                                  bool closed = false, bool loop = false);
+    static void runActionParticle(engine::Node* parent, const std::string& particleFile,
+                                  const engine::Vec2& point, int z, const std::string& curveFile = "",
+                                  float duration = 0, bool closed = false, bool loop = false);
     // For each curve: a place at its first point, then one Bezier move per further point,
     // each duration / n long (n the curve's points). Bad indices are skipped with a log line.
     static std::vector<engine::RefVector<engine::FiniteTimeAction>> readBezierActionPlist(
@@ -393,7 +394,8 @@ class MUtils {
 
     // The name with its last (suffix + extension) characters replaced by suffix +
     // extension when that file exists; the name unchanged otherwise (or when too short).
-    static std::string newFilePath(const std::string& name, const std::string& suffix, const std::string& extension);
+    static std::string newFilePath(const std::string& name, const std::string& suffix,
+                                   const std::string& extension);
     // With ".jpg" for a name ending so, else ".png".
     static std::string newImageFilePath(const std::string& name, const std::string& suffix);
 

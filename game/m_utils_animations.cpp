@@ -73,8 +73,9 @@ void MUtils::stopActionRotateTip(engine::Node* node) {
 void MUtils::runActionBreathing(engine::Node* node, float duration, float factor) {
     if (!node) return;
     engine::Vec2 saved = savedScale(node);
-    auto* breath = engine::Sequence::create(engine::ScaleTo::create(duration, saved.x * factor, saved.y * factor),
-                                            engine::ScaleTo::create(duration, saved.x, saved.y));
+    auto* breath =
+        engine::Sequence::create(engine::ScaleTo::create(duration, saved.x * factor, saved.y * factor),
+                                 engine::ScaleTo::create(duration, saved.x, saved.y));
     node->runAction(tagged(engine::RepeatForever::create(breath), kBreathingTag));
 }
 
@@ -91,7 +92,8 @@ void MUtils::runActionQBreathing(engine::Node* node, bool loop) {
     engine::Vec2 saved = savedScale(node);
     auto* breath = engine::Sequence::create(engine::ScaleTo::create(1, saved.x * 1.05f, saved.y),
                                             engine::ScaleTo::create(1, saved.x, saved.y * 1.05f));
-    engine::Action* action = loop ? static_cast<engine::Action*>(engine::RepeatForever::create(breath)) : breath;
+    engine::Action* action =
+        loop ? static_cast<engine::Action*>(engine::RepeatForever::create(breath)) : breath;
     node->runAction(tagged(action, kQBreathingTag));
 }
 
@@ -122,10 +124,12 @@ void MUtils::runActionJump(engine::Node* node, int times, float pause) {
     engine::Node* shadow = node->getChildByName("shadow");
     auto hop = [&]() -> engine::ActionInterval* {
         std::vector<engine::FiniteTimeAction*> steps;
-        if (shadow && times != -1) steps.push_back(engine::CallFunc::create([shadow] { shadow->setVisible(false); }));
+        if (shadow && times != -1)
+            steps.push_back(engine::CallFunc::create([shadow] { shadow->setVisible(false); }));
         steps.push_back(engine::MoveBy::create(0.2f, engine::Vec2(0, 20)));
         steps.push_back(engine::MoveBy::create(0.2f, engine::Vec2(0, -20)));
-        if (shadow && times != -1) steps.push_back(engine::CallFunc::create([shadow] { shadow->setVisible(true); }));
+        if (shadow && times != -1)
+            steps.push_back(engine::CallFunc::create([shadow] { shadow->setVisible(true); }));
         steps.push_back(engine::DelayTime::create(pause));
         return engine::Sequence::create(steps);
     };
@@ -150,16 +154,18 @@ void MUtils::runActionFalling(engine::Node* node) {
             faller = copyNode;
         }
     }
-    faller->runAction(engine::Sequence::create(
-        engine::MoveBy::create(0.2f, engine::Vec2(0, 30)),
-        engine::Spawn::create(engine::MoveBy::create(0.5f, engine::Vec2(0, -100)), engine::FadeOut::create(0.5f)),
-        engine::RemoveSelf::create()));
+    faller->runAction(
+        engine::Sequence::create(engine::MoveBy::create(0.2f, engine::Vec2(0, 30)),
+                                 engine::Spawn::create(engine::MoveBy::create(0.5f, engine::Vec2(0, -100)),
+                                                       engine::FadeOut::create(0.5f)),
+                                 engine::RemoveSelf::create()));
 }
 
 void MUtils::runActionBlink(engine::Node* node, float pause) {
     if (!node) return;
-    node->runAction(engine::RepeatForever::create(engine::Sequence::create(
-        engine::Show::create(), engine::DelayTime::create(0.5f), engine::Hide::create(), engine::DelayTime::create(pause))));
+    node->runAction(engine::RepeatForever::create(
+        engine::Sequence::create(engine::Show::create(), engine::DelayTime::create(0.5f),
+                                 engine::Hide::create(), engine::DelayTime::create(pause))));
 }
 
 void MUtils::runActionCircle(engine::Node* node, float interval, float radius, float speed,
@@ -168,11 +174,12 @@ void MUtils::runActionCircle(engine::Node* node, float interval, float radius, f
     engine::Vec2 centre = node->getPosition() + offset;
     if (ZXBase* face = ZXBase::convertToZXBase(node)) face->setSavedPosition(centre);
     auto angle = std::make_shared<float>(0.0f);
-    auto* turn = engine::Sequence::create(engine::DelayTime::create(interval),
-                                          engine::CallFunc::create([node, centre, radius, speed, interval, angle] {
-                                              *angle += speed * interval;
-                                              node->setPosition(circleTo(centre, radius, *angle, false));
-                                          }));
+    auto* turn =
+        engine::Sequence::create(engine::DelayTime::create(interval),
+                                 engine::CallFunc::create([node, centre, radius, speed, interval, angle] {
+                                     *angle += speed * interval;
+                                     node->setPosition(circleTo(centre, radius, *angle, false));
+                                 }));
     node->runAction(tagged(engine::RepeatForever::create(turn), kCircleTag));
 }
 
@@ -186,8 +193,9 @@ void MUtils::runActionVisible(engine::Node* node, bool visible, float delay) {
         node->setVisible(visible);
         return;
     }
-    node->runAction(engine::Sequence::create(engine::DelayTime::create(delay),
-                                             engine::CallFunc::create([node, visible] { node->setVisible(visible); })));
+    node->runAction(
+        engine::Sequence::create(engine::DelayTime::create(delay),
+                                 engine::CallFunc::create([node, visible] { node->setVisible(visible); })));
 }
 
 // ---- Sliding tools ----
@@ -218,17 +226,18 @@ void MUtils::moveOutTool(engine::Node* node, float duration, const engine::Vec2&
     node->stopActionByTag(kMoveInToolTag);
     node->stopActionByTag(kMoveOutToolTag);
     engine::Vec2 home = node->getPosition();
-    auto* slide = engine::Sequence::create(engine::DelayTime::create(delay), engine::MoveTo::create(duration, home + offset),
-                                           engine::Hide::create(), engine::Place::create(home),
-                                           engine::CallFunc::create([callback] {
-                                               if (callback) callback();
-                                           }));
+    auto* slide = engine::Sequence::create(
+        engine::DelayTime::create(delay), engine::MoveTo::create(duration, home + offset),
+        engine::Hide::create(), engine::Place::create(home), engine::CallFunc::create([callback] {
+            if (callback) callback();
+        }));
     node->runAction(tagged(slide, kMoveOutToolTag));
 }
 
 // ---- The tip hand ----
 
-engine::Sprite* MUtils::createTipsHand(engine::Node* parent, const engine::Vec2& from, const engine::Vec2& to) {
+engine::Sprite* MUtils::createTipsHand(engine::Node* parent, const engine::Vec2& from,
+                                       const engine::Vec2& to) {
     if (!parent) return nullptr;
     engine::Sprite* hand = engine::Sprite::create(kTipsHandFile);
     if (!hand) return nullptr;

@@ -70,7 +70,8 @@ QVModalDialog* MUtils::showDialogOneButton(engine::Node* parent, const std::stri
 QVModalDialog* MUtils::showDialogTwoButton(engine::Node* parent, const std::string& layoutPath,
                                            const std::string& firstName, const std::string& secondName,
                                            std::function<void(engine::Node*)> callback,
-                                           const std::string& firstTitleKey, const std::string& secondTitleKey) {
+                                           const std::string& firstTitleKey,
+                                           const std::string& secondTitleKey) {
     ZXLayerJson* layout = centredLayout(layoutPath);
     if (!layout) return nullptr;
     auto onClick = [callback](engine::Node* node, ZXTouchEvent*) {

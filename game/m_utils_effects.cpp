@@ -35,15 +35,16 @@ int MUtils::playEffectWithCallback(engine::Node* node, const std::string& key, s
     if (id != -1) {
         ZXUtils::setEffectFinishCallback(id, [run](int) { run(); });
     } else if (node) {
-        node->runAction(engine::Sequence::create(engine::DelayTime::create(wait), engine::CallFunc::create(run)));
+        node->runAction(
+            engine::Sequence::create(engine::DelayTime::create(wait), engine::CallFunc::create(run)));
     } else {
         ZXUtils::delayExecute(wait, [run](float) { run(); });
     }
     return id;
 }
 
-std::vector<engine::RefVector<engine::FiniteTimeAction>> MUtils::readBezierActionPlist(const std::string& file,
-                                                                                      float duration, bool closed) {
+std::vector<engine::RefVector<engine::FiniteTimeAction>> MUtils::readBezierActionPlist(
+    const std::string& file, float duration, bool closed) {
     // The toolkit's reader checks the indices; each move then gets its share of the time.
     auto curves = ZXUtils::readBezierActionPlist(file, duration, closed);
     for (auto& actions : curves) {
@@ -54,8 +55,9 @@ std::vector<engine::RefVector<engine::FiniteTimeAction>> MUtils::readBezierActio
     return curves;
 }
 
-void MUtils::runActionParticle(engine::Node* parent, const std::string& particleFile, const engine::Vec2& point,
-                               int z, const std::string& curveFile, float duration, bool closed, bool loop) {
+void MUtils::runActionParticle(engine::Node* parent, const std::string& particleFile,
+                               const engine::Vec2& point, int z, const std::string& curveFile, float duration,
+                               bool closed, bool loop) {
     if (!parent) return;
     if (curveFile.empty()) {
         engine::Node* holder = parent->getChildByName(particleFile);
@@ -77,7 +79,8 @@ void MUtils::runActionParticle(engine::Node* parent, const std::string& particle
         if (actions.empty()) continue;
         engine::Node* holder = engine::Node::create();
         parent->addChild(holder, z, particleFile);
-        engine::WeakRef<engine::ParticleSystem> particles(ZXUtils::playParticle(particleFile, holder, 0, true, true));
+        engine::WeakRef<engine::ParticleSystem> particles(
+            ZXUtils::playParticle(particleFile, holder, 0, true, true));
         std::vector<engine::FiniteTimeAction*> steps;
         for (std::size_t k = 0; k < actions.size(); ++k)
             steps.push_back(actions[k]);

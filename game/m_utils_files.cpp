@@ -3,7 +3,8 @@
 #include "game/m_utils.h"
 #include "toolkit/bridge/zx_utils.h"
 
-std::string MUtils::newFilePath(const std::string& name, const std::string& suffix, const std::string& extension) {
+std::string MUtils::newFilePath(const std::string& name, const std::string& suffix,
+                                const std::string& extension) {
     std::size_t tail = suffix.size() + extension.size();
     if (name.size() < tail) return name;
     std::string variant = name.substr(0, name.size() - tail) + suffix + extension;

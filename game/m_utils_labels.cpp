@@ -34,8 +34,8 @@ std::vector<int> countSteps(int from, int to) {
 }
 
 engine::Label* copyInColour(engine::Label* label, const engine::Color3B& colour) {
-    engine::Label* copy =
-        engine::Label::createWithSystemFont(label->getString(), label->getSystemFontName(), label->getSystemFontSize());
+    engine::Label* copy = engine::Label::createWithSystemFont(label->getString(), label->getSystemFontName(),
+                                                              label->getSystemFontSize());
     if (!copy) return nullptr;
     copy->setAnchorPoint(label->getAnchorPoint());
     copy->setScaleX(label->getScaleX());
@@ -90,9 +90,11 @@ void MUtils::setLabelByAni(engine::Label* label, int from, int to, const std::st
 engine::Label* MUtils::changeToOwnerFont(engine::Label* label) {
     if (!label) return nullptr;
     // The bitmap-font twin is not part of this build: without its font the switch goes off.
-    if (M_CHANGE_TO_BMFONT && !engine::FileUtils::getInstance().isFileExist(kBitmapFont)) M_CHANGE_TO_BMFONT = false;
+    if (M_CHANGE_TO_BMFONT && !engine::FileUtils::getInstance().isFileExist(kBitmapFont))
+        M_CHANGE_TO_BMFONT = false;
     if (!M_CHANGE_TO_TTFFONT) return nullptr;
-    if (label->getFontKind() == engine::Label::FontKind::TTF && label->getTTFConfig().fontFilePath == kSystemFont)
+    if (label->getFontKind() == engine::Label::FontKind::TTF &&
+        label->getTTFConfig().fontFilePath == kSystemFont)
         return nullptr;
     engine::TTFConfig config = label->getTTFConfig();
     config.fontFilePath = kSystemFont;

@@ -54,10 +54,11 @@ ZXButton* MUtils::getButtonFromJson(ZXLayerJson* layout, const std::string& name
     if (auto* text = dynamic_cast<engine::Label*>(sprite->getChildByName("text"))) {
         engine::TTFConfig config = text->getTTFConfig();
         if (text->getFontKind() == engine::Label::FontKind::TTF) {
-            button->setTitle(text->getString(), config.fontFilePath, config.fontSize, text->getTextColor().rgb());
+            button->setTitle(text->getString(), config.fontFilePath, config.fontSize,
+                             text->getTextColor().rgb());
         } else {
-            button->setTitleSystemFont(text->getString(), text->getSystemFontName(), text->getSystemFontSize(),
-                                       text->getTextColor().rgb());
+            button->setTitleSystemFont(text->getString(), text->getSystemFontName(),
+                                       text->getSystemFontSize(), text->getTextColor().rgb());
         }
         if (engine::Label* title = button->getTitleControl()) {
             title->setScaleX(text->getScaleX());
@@ -72,7 +73,8 @@ ZXButton* MUtils::getButtonFromJson(ZXLayerJson* layout, const std::string& name
 
 engine::ProgressTimer* MUtils::createProgressBar(engine::Sprite* sprite, const std::string& type) {
     if (!sprite) return nullptr;
-    engine::Sprite* picture = engine::Sprite::createWithTexture(sprite->getTexture(), sprite->getTextureRect());
+    engine::Sprite* picture =
+        engine::Sprite::createWithTexture(sprite->getTexture(), sprite->getTextureRect());
     engine::ProgressTimer* timer = picture ? engine::ProgressTimer::create(picture) : nullptr;
     if (!timer) return nullptr;
     if (type == "O") {
@@ -125,7 +127,8 @@ engine::ProgressTimer* MUtils::createProgressBar(ZXLayerJson* layout, const std:
 engine::Sprite* MUtils::createClippingArea(ZXLayerJson* layout, const std::string& name) {
     ZXSprite* sprite = layout ? layout->getSubSprite(name) : nullptr;
     if (!sprite) return nullptr;
-    engine::Sprite* stencil = engine::Sprite::createWithTexture(sprite->getTexture(), sprite->getTextureRect());
+    engine::Sprite* stencil =
+        engine::Sprite::createWithTexture(sprite->getTexture(), sprite->getTextureRect());
     engine::ClippingNode* clip = stencil ? engine::ClippingNode::create(stencil) : nullptr;
     if (!clip) return sprite;
     const engine::Size& size = sprite->getContentSize();
@@ -178,7 +181,8 @@ engine::Vec2 MUtils::getNodePosition(const engine::Node* node, const engine::Nod
     return target ? target->convertToNodeSpace(world) : world;
 }
 
-engine::Vec2 MUtils::getPositionFromTo(const engine::Vec2& point, const engine::Node* to, const engine::Node* from) {
+engine::Vec2 MUtils::getPositionFromTo(const engine::Vec2& point, const engine::Node* to,
+                                       const engine::Node* from) {
     engine::Vec2 world = from ? from->convertToWorldSpace(point) : point;
     return to ? to->convertToNodeSpace(world) : world;
 }

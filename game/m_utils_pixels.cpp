@@ -24,7 +24,9 @@ constexpr float kMinPointDistance = 10;
 int alphaAt(const engine::Image* image, int x, int row) {
     if (x < 0 || row < 0 || x >= image->getWidth() || row >= image->getHeight()) return 0;
     std::size_t index = (static_cast<std::size_t>(row) * static_cast<std::size_t>(image->getWidth()) +
-                         static_cast<std::size_t>(x)) * 4 + 3;
+                         static_cast<std::size_t>(x)) *
+                            4 +
+                        3;
     return image->getData()[index];
 }
 
@@ -54,7 +56,8 @@ engine::Image* MUtils::getSpriteImage(engine::Sprite* sprite) {
     ++s_pixelDecodeCount;
     engine::RefPtr<engine::Image> image = engine::Image::make();
     if (!image->initWithImageFile(file) || !image->getData()) {
-        engine::log(engine::LogPriority::Warn, kTag, "pixel test: cannot decode the picture %s", file.c_str());
+        engine::log(engine::LogPriority::Warn, kTag, "pixel test: cannot decode the picture %s",
+                    file.c_str());
         return nullptr;
     }
     s_lastImage = image;
@@ -99,9 +102,12 @@ bool MUtils::isSpriteInSpriteByPixel(const engine::Vec2& point, engine::Sprite* 
 
 bool MUtils::isSpriteInSpriteByPixel(engine::Sprite* sprite, engine::Sprite* other, bool byPixel) {
     if (!sprite || !other || !sprite->getParent()) return false;
-    engine::Vec2 point = other->convertToNodeSpace(sprite->getParent()->convertToWorldSpace(sprite->getPosition()));
+    engine::Vec2 point =
+        other->convertToNodeSpace(sprite->getParent()->convertToWorldSpace(sprite->getPosition()));
     const engine::Size& half = sprite->getContentSize() / 2;
-    if (byPixel) return isSpriteInSpriteByPixel(point, other, static_cast<int>(half.width), static_cast<int>(half.height));
+    if (byPixel)
+        return isSpriteInSpriteByPixel(point, other, static_cast<int>(half.width),
+                                       static_cast<int>(half.height));
     auto width = static_cast<float>(static_cast<int>(other->getContentSize().width));
     auto height = static_cast<float>(static_cast<int>(other->getContentSize().height));
     return point.x > half.width && point.x < width - half.width && point.y > half.height &&
@@ -116,8 +122,10 @@ std::vector<engine::Vec2> MUtils::getSpritePixelPoints(engine::Sprite* sprite) {
     int height = image->getHeight();
     for (int x = 0; x < width; x += 2)
         for (int y = 0; y < height; y += 2)
-            if (opaqueAt(image, x, y)) points.emplace_back(static_cast<float>(x), static_cast<float>(height - y));
-    engine::log(engine::LogPriority::Debug, kTag, "[1] outlinePoints.size() = [%d]", static_cast<int>(points.size()));
+            if (opaqueAt(image, x, y))
+                points.emplace_back(static_cast<float>(x), static_cast<float>(height - y));
+    engine::log(engine::LogPriority::Debug, kTag, "[1] outlinePoints.size() = [%d]",
+                static_cast<int>(points.size()));
     // Each kept point in turn drops its close neighbours; the points before it were kept
     // at 10 or more from it (or on it), so it keeps its index.
     for (std::size_t i = 0; i < points.size(); ++i) {
@@ -129,6 +137,7 @@ std::vector<engine::Vec2> MUtils::getSpritePixelPoints(engine::Sprite* sprite) {
         }
         points.swap(kept);
     }
-    engine::log(engine::LogPriority::Debug, kTag, "[2] outlinePoints.size() = [%d]", static_cast<int>(points.size()));
+    engine::log(engine::LogPriority::Debug, kTag, "[2] outlinePoints.size() = [%d]",
+                static_cast<int>(points.size()));
     return points;
 }

@@ -2,6 +2,7 @@
 #include "game/p_base.h"
 
 #include "engine/actions/actions.h"
+#include "engine/base/state_reset.h"
 #include "engine/scene/color_layer.h"
 #include "engine/scene/director.h"
 #include "engine/scene/layer.h"
@@ -16,6 +17,7 @@
 namespace {
 
 constexpr float kPurgeDelay = 0.1f;
+const bool kResetRegistered = (engine::addStateReset("PBase", [] { PBase::resetState(); }), true);
 
 struct MusicRow {
     int number;
@@ -30,9 +32,12 @@ const MusicRow kMusicRows[] = {
 
 }  // namespace
 
+std::string PBase::s_publicUILayout = PBase::kPublicUILayout;
+
 PBase::~PBase() = default;
 
 bool PBase::init() {
+    (void)kResetRegistered;
     if (!ZXLayer::init()) return false;
     engine::Director* director = engine::Director::getInstance();
     _winSize = director->getWinSize();
@@ -48,8 +53,8 @@ bool PBase::init() {
     addChild(_bottomLayer.get(), kOverlayZ);
 
     if (getGameNumber() == GameNumberWelcome) {
-        if (QVToolbar* back = QVToolbar::createBackKey(
-                [] { ZXUtils::callaction_void(kWelcomeBackKeyAction, ""); }))
+        if (QVToolbar* back =
+                QVToolbar::createBackKey([] { ZXUtils::callaction_void(kWelcomeBackKeyAction, ""); }))
             addChild(back);
     } else {
         initAdsBanner();
@@ -71,7 +76,7 @@ void PBase::initSceneJson(const std::string& path) {
 void PBase::initPublicUI() {
     ZXLayerJson* layout = _sceneJson ? _sceneJson->getSubLayerJson("ui") : nullptr;
     MPublicUI* bar = layout ? MPublicUI::create(layout) : nullptr;
-    if (!bar) bar = MPublicUI::create(ZXLayerJson::create(kPublicUILayout));
+    if (!bar) bar = MPublicUI::create(ZXLayerJson::create(s_publicUILayout));
     if (!bar) return;
     if (_publicUI) _publicUI->removeFromParent();
     _publicUI = bar;

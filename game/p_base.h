@@ -39,6 +39,10 @@ class PBase : public ZXLayer {
     static constexpr int kWelcomeBackKeyAction = 16;
     static constexpr const char* kStartScheduleKey = "isLoaingReallyFinish";
     static constexpr const char* kPublicUILayout = "game/json/publicUI.json";
+    // The bar's layout when the scene's has no "ui"; kPublicUILayout unless a test points
+    // it elsewhere.
+    static std::string s_publicUILayout;
+    static void resetState() { s_publicUILayout = kPublicUILayout; }
 
     ~PBase() override;
 

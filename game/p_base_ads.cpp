@@ -48,7 +48,8 @@ void PBase::refreshAdBanner(float duration) {
     float h = backdrop->getContentSize().height;
     engine::Vec2 hidden = top ? engine::Vec2(0, _visibleRect.getMaxY() + h + kEdgeGap)
                               : engine::Vec2(0, _visibleRect.getMinY() - kEdgeGap);
-    engine::Vec2 shown = top ? engine::Vec2(0, _visibleRect.getMaxY()) : engine::Vec2(0, _visibleRect.getMinY() + h);
+    engine::Vec2 shown =
+        top ? engine::Vec2(0, _visibleRect.getMaxY()) : engine::Vec2(0, _visibleRect.getMinY() + h);
     engine::Layer* side = top ? _topLayer.get() : _bottomLayer.get();
     engine::Vec2 saved = top ? _topLayerPosition : _bottomLayerPosition;
     bool visible = ZXUtils::isAdsReallyVisible();

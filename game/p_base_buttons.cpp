@@ -56,7 +56,8 @@ void PBase::onPublicButtonClick(engine::Node* node, ZXTouchEvent* event) {
             ZXUtils::showMessageYesNo(MUtils::getMessageByKey("message:reset"), kResetTag,
                                       [self](int, const std::string& answer) {
                                           PBase* scene = self.get();
-                                          if (scene && !answer.empty() && answer[0] == 'Y') scene->resetGame();
+                                          if (scene && !answer.empty() && answer[0] == 'Y')
+                                              scene->resetGame();
                                       });
             break;
         }

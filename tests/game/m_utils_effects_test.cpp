@@ -95,7 +95,9 @@ TEST_F(EffectsTest, AKeyThatPlaysNothingCallsBackAfterTheMinimumWait) {
     ZXLayer* node = ZXLayer::create();
     scene->addChild(node);
     int calls = 0;
-    EXPECT_EQ(MUtils::playEffectWithCallback(node, "Nope:nothing", [&] { ++calls; }, 1.5f), -1);
+    EXPECT_EQ(MUtils::playEffectWithCallback(
+                  node, "Nope:nothing", [&] { ++calls; }, 1.5f),
+              -1);
     EXPECT_TRUE(harness.logContains("[Nope:nothing] duration -> [1.50]"));
     stepSeconds(1.4f);
     EXPECT_EQ(calls, 0);
@@ -121,7 +123,8 @@ TEST_F(EffectsTest, APlayedSoundCallsBackAtItsEndUnlessStoppedOrItsNodeIsGone) {
         ZXLayer* node = ZXLayer::create();
         scene->addChild(node);
         int calls = 0;
-        int id = MUtils::playEffectWithCallback(node, "Common:button", [&] { ++calls; }, 0.1f);
+        int id = MUtils::playEffectWithCallback(
+            node, "Common:button", [&] { ++calls; }, 0.1f);
         ASSERT_GT(id, 0);
         harness.step();
         c.meanwhile(id, node);
@@ -136,7 +139,8 @@ TEST_F(EffectsTest, ASlideInStartsFromTheOffsetAndEndsWhereTheToolStood) {
     tool->setPosition(100, 50);
     tool->setSavedPosition(engine::Vec2(0, 0));
     int done = 0;
-    MUtils::moveInTool(tool, 0.5f, engine::Vec2(200, 0), [&] { ++done; }, 0.2f, "Common:button");
+    MUtils::moveInTool(
+        tool, 0.5f, engine::Vec2(200, 0), [&] { ++done; }, 0.2f, "Common:button");
     EXPECT_EQ(tool->getSavedPosition(), engine::Vec2(100, 50)) << "a (0, 0) saved position is taken first";
     EXPECT_EQ(tool->getPosition(), engine::Vec2(300, 50));
     EXPECT_FALSE(tool->isVisible());

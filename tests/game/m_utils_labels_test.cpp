@@ -77,8 +77,8 @@ TEST_F(LabelUtilsTest, FittingMayGrowALabelAndTheLimitNeverDoes) {
         fitted->setScale(c.startScale);
         engine::Size size = fitted->getContentSize();
         ASSERT_GT(size.width, 0);
-        MUtils::setLabelLimit(fitted, engine::Size(size.width * c.boxWidthFactor, size.height * c.boxHeightFactor),
-                              c.fit);
+        MUtils::setLabelLimit(
+            fitted, engine::Size(size.width * c.boxWidthFactor, size.height * c.boxHeightFactor), c.fit);
         EXPECT_NEAR(fitted->getScale(), c.expected, 1e-4f);
     }
     engine::Label* untouched = label("Hello");
@@ -96,10 +96,8 @@ TEST_F(LabelUtilsTest, ATextWrapsOnlyWhenItsOneLineReachesTheWidth) {
         bool wraps;
     };
     const Case cases[] = {
-        {natural + 1, 1, false},
-        {natural, 1, true},
-        {natural / 2, 1, true},
-        {natural * 1.5f, 2, true},  // the scaled line counts
+        {natural + 1, 1, false}, {natural, 1, true},
+        {natural / 2, 1, true},  {natural * 1.5f, 2, true},  // the scaled line counts
         {0, 1, false},
     };
     for (const auto& c : cases) {

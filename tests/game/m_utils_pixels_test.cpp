@@ -36,17 +36,14 @@ TEST_F(PixelTest, ATouchHitsOnlyOpaquePixelsAndTheEdgeRowsAreTheRightOnes) {
         bool hit;
     };
     const Case cases[] = {
-        {0, 0, true},        // bottom-left pixel, on the bottom edge
-        {0.5f, 0.99f, true},  // still the bottom row
-        {5.5f, 0.5f, false},  // bottom-right is clear
-        {5.5f, 3.99f, true},  // top-right, just under the top edge
-        {0.5f, 3.5f, true},
-        {2.5f, 1.5f, true},   // alpha 51 is opaque
-        {3.5f, 1.5f, false},  // alpha 50 is not
-        {-0.5f, 0.5f, false}, // outside the sprite
-        {6, 0.5f, false},
-        {0.5f, 4, false},
-        {0.5f, -0.01f, false},
+        {0, 0, true},                              // bottom-left pixel, on the bottom edge
+        {0.5f, 0.99f, true},                       // still the bottom row
+        {5.5f, 0.5f, false},                       // bottom-right is clear
+        {5.5f, 3.99f, true},                       // top-right, just under the top edge
+        {0.5f, 3.5f, true},   {2.5f, 1.5f, true},  // alpha 51 is opaque
+        {3.5f, 1.5f, false},                       // alpha 50 is not
+        {-0.5f, 0.5f, false},                      // outside the sprite
+        {6, 0.5f, false},     {0.5f, 4, false},   {0.5f, -0.01f, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MUtils::isTouchInPixel(sprite, engine::Vec2(c.x, c.y)), c.hit) << c.x << ", " << c.y;
@@ -95,7 +92,12 @@ TEST_F(PixelTest, APointInsideASpriteNeedsAnOpaqueNeighbourAtTheGivenDistance) {
         {"clear under the point", {"#####", "#####", "##.##", "#####", "#####"}, {2, 2}, 1, 1, false},
         {"too near the edge", {"#####", "#####", "#####", "#####", "#####"}, {1, 2}, 1, 1, false},
         {"the bottom row with dy 0", {".....", ".....", ".....", ".....", ".###."}, {2, 0.5f}, 1, 0, false},
-        {"the row above the bottom with dy 0", {".....", ".....", ".....", ".###.", "....."}, {2, 1.5f}, 1, 0, true},
+        {"the row above the bottom with dy 0",
+         {".....", ".....", ".....", ".###.", "....."},
+         {2, 1.5f},
+         1,
+         0,
+         true},
         {"outside", {"#####", "#####", "#####", "#####", "#####"}, {7, 2}, 1, 1, false},
     };
     int n = 0;
