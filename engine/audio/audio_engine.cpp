@@ -347,9 +347,8 @@ void AudioEngine::stopAllExcept(const std::vector<int>& keptIds) {
         auto current = it++;
         if (!kept) removeVoice(current, AudioEventKind::Stop);
     }
-    dropPendingFinish([&keptIds](int ended) {
-        return std::find(keptIds.begin(), keptIds.end(), ended) == keptIds.end();
-    });
+    dropPendingFinish(
+        [&keptIds](int ended) { return std::find(keptIds.begin(), keptIds.end(), ended) == keptIds.end(); });
 }
 
 AudioState AudioEngine::getState(int id) {

@@ -267,9 +267,8 @@ void ZXUtils::setEffectFinishCallback(int id, std::function<void(int id)> callba
         audio().setFinishCallback(id, nullptr);
         return;
     }
-    audio().setFinishCallback(id, [callback = std::move(callback)](int ended, const std::string&) {
-        callback(ended);
-    });
+    audio().setFinishCallback(
+        id, [callback = std::move(callback)](int ended, const std::string&) { callback(ended); });
 }
 
 bool ZXUtils::getIsEffectMute() {
