@@ -9,6 +9,7 @@
 #include "game/m_public_ui.h"
 #include "game/m_utils.h"
 #include "shell/common.h"
+#include "shell/qv_popup_menu.h"
 #include "shell/qv_toolbar.h"
 #include "toolkit/bridge/zx_utils.h"
 #include "toolkit/layout/zx_layer_json.h"

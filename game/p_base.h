@@ -10,7 +10,8 @@
 // flag is cleared. Public buttons reach the virtual hooks by tag; finish and map leave
 // for the stage design or the map, or open the reward dialog when the gift bar is full.
 // File layout: set-up, lifecycle and music (p_base.cpp), public buttons and the finish
-// and map routes (p_base_buttons.cpp), the banner backdrop (p_base_ads.cpp).
+// and map routes (p_base_buttons.cpp), the banner backdrop (p_base_ads.cpp), the popup
+// menu (p_base_menu.cpp).
 // GL thread only.
 
 #include <string>
@@ -25,6 +26,7 @@ class ColorLayer;
 class Layer;
 }  // namespace engine
 class MPublicUI;
+class QVPopupMenu;
 class ZXLayerJson;
 
 class PBase : public ZXLayer {
@@ -42,7 +44,10 @@ class PBase : public ZXLayer {
     // The bar's layout when the scene's has no "ui"; kPublicUILayout unless a test points
     // it elsewhere.
     static std::string s_publicUILayout;
-    static void resetState() { s_publicUILayout = kPublicUILayout; }
+    static void resetState() {
+        s_publicUILayout = kPublicUILayout;
+        s_homeConfirmations = 0;
+    }
 
     ~PBase() override;
 
@@ -50,12 +55,16 @@ class PBase : public ZXLayer {
     virtual GameNumber getGameNumber() = 0;
     // Loads the scene's layout once (centred, z 2).
     virtual void initSceneJson(const std::string& path);
+    // The popup menu of home, back, music, camera, rating and more games, once. Offered:
+    // no scene builds it.
+    virtual void initPopupMenu();
     // The banner backdrop, once.
     virtual void initAdsBanner();
     virtual void startGame() {}
     virtual void pauseGame() {}
     virtual void resumeGame() {}
     virtual void showGameAds();
+    virtual void onPopupMenuClick(engine::Node* node, ZXTouchEvent* event);
     virtual void playGameBgMusic();
     // The bar from the layout's "ui", else from kPublicUILayout; a new bar each call.
     virtual void initPublicUI();
@@ -84,11 +93,19 @@ class PBase : public ZXLayer {
                              int number) {}
     virtual void showTips005(const std::string& textKey, bool flag) {}
     virtual void showSnapshot(const std::string& path) {}
+    virtual void showInfoDialog() {}
+    virtual void showMoreGame();
 
     // ---- services
     std::string getGameName();
     bool isMiniGame();
     void setUmengEvent() {}
+    // Confirmed "home" answers of the popup menu since the last interstitial, for the run.
+    static int s_homeConfirmations;
+    static constexpr int kHomeInterstitialEvery = 5;
+    static constexpr const char* kMoreGamesLink = "market://search?q=pub:Orvane";
+    QVPopupMenu* getPopupMenu() const { return _popupMenu.get(); }
+
     // Follows the host's banner: shows or hides the backdrop and moves the overlay layer
     // on the banner's side.
     void refreshAdBanner(float duration);
@@ -131,4 +148,5 @@ class PBase : public ZXLayer {
     engine::RefPtr<engine::ColorLayer> _adBackdrop;
     bool _adBannerShown = false;
     engine::RefPtr<MPublicUI> _publicUI;
+    engine::RefPtr<QVPopupMenu> _popupMenu;
 };

@@ -13,6 +13,7 @@
 #include "shell/common.h"
 #include "shell/loading.h"
 #include "shell/p_loader.h"
+#include "shell/qv_popup_menu.h"
 #include "shell/qv_toolbar.h"
 #include "toolkit/bridge/host_actions.h"
 #include "toolkit/bridge/zx_utils.h"
@@ -405,6 +406,46 @@ TEST_F(PBaseTest, TheBarComesFromTheScenesUiLayoutOrTheSharedOneOrIsAbsent) {
     EXPECT_EQ(bare->getGiftPercent(), 0);
     bare->onPublicButtonClick(tagged(507), nullptr);
     EXPECT_EQ(takeSwitch(), GameNumberMap);
+}
+
+TEST_F(PBaseTest, ThePopupMenusHomeAnswerStartsANewGameWithAnInterstitialEveryFifthTime) {
+    TestScene* game = addScene(3);
+    game->initPopupMenu();
+    QVPopupMenu* menu = game->getPopupMenu();
+    ASSERT_NE(menu, nullptr);
+    game->initPopupMenu();
+    EXPECT_EQ(game->getPopupMenu(), menu) << "built once";
+
+    struct Case {
+        const char* answer;
+        bool home;
+    };
+    const Case cases[] = {{"No", false}, {"Y", true}, {"Yes", true}, {"", false},
+                          {"Y", true},   {"Y", true}, {"Y", true},   {"Y", true}};
+    int homes = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        host->clearCalls();
+        g_lastMapPosX = 120;
+        game->onPopupMenuClick(tagged(3105), nullptr);
+        auto call = host->lastCall(HostAction::MessageYesNo);
+        ASSERT_TRUE(call.has_value());
+        EXPECT_EQ(call->text, MUtils::getMessageByKey("message:gohome"));
+        host->report(1, c.answer, HostAction::MessageYesNo);
+        stepSeconds(0.1f);
+        EXPECT_EQ(takeSwitch(), c.home ? GameNumberWelcome : 0);
+        EXPECT_EQ(g_lastMapPosX, c.home ? 0 : 120) << "a new game clears the memory-only state";
+        if (c.home) ++homes;
+        EXPECT_EQ(host->lastCall(HostAction::Interstitial).has_value(), c.home && homes == 5);
+    }
+
+    game->onPopupMenuClick(tagged(3103), nullptr);
+    EXPECT_EQ(takeSwitch(), GameNumberStudio);
+    game->onPopupMenuClick(tagged(125), nullptr);
+    bool moreGames = false;
+    for (const auto& call : host->callsOf(HostAction::AnalyticsEvent))
+        moreGames = moreGames || call.text == "moregame";
+    EXPECT_TRUE(moreGames);
 }
 
 }  // namespace
