@@ -6,6 +6,7 @@
 #include "engine/audio/headless_audio_sink.h"
 #include "engine/platform/settings_store.h"
 #include "engine/scene/color_layer.h"
+#include "engine/scene/director.h"
 #include "engine/scene/layer.h"
 #include "game/m_public_ui.h"
 #include "game/m_utils.h"
@@ -335,34 +336,49 @@ TEST_F(PBaseTest, EachSceneHasItsMusicAndScenesWithoutOneLeaveItAlone) {
     }
 }
 
+// A top banner (scene 3) pushes the top layer down; a bottom one (scene 6) the bottom layer up.
 TEST_F(PBaseTest, TheBannerBackdropFollowsTheHostsBanner) {
-    host->answer(HostAction::AdsReallyVisible, "N");
-    TestScene* game = addScene(3);  // a top banner: Common::showAds(true)
-    engine::ColorLayer* backdrop = game->getAdBackdrop();
-    ASSERT_NE(backdrop, nullptr);
-    ASSERT_EQ(ZXUtils::getAdsLastPosY(), -1);
-    float h = backdrop->getContentSize().height;
-    engine::Vec2 topAt = game->getTopLayerPosition();
-    float visibleTop = harness.director()->getVisibleOrigin().y + harness.director()->getVisibleSize().height;
-    EXPECT_FALSE(game->isAdBannerShown());
+    host->answer(HostAction::AdsSize, "{640,100}");
+    for (int number : {3, 6}) {
+        SCOPED_TRACE(number);
+        bool top = number == 3;
+        host->answer(HostAction::AdsReallyVisible, "N");
+        TestScene* game = addScene(number);
+        engine::ColorLayer* backdrop = game->getAdBackdrop();
+        ASSERT_NE(backdrop, nullptr);
+        ASSERT_EQ(ZXUtils::getAdsLastPosY() == -1, top);
+        float h = backdrop->getContentSize().height;
+        ASSERT_GT(h, 0);
+        engine::Director* director = harness.director();
+        float visibleBottom = director->getVisibleOrigin().y;
+        float visibleTop = visibleBottom + director->getVisibleSize().height;
+        float hiddenY = top ? visibleTop + h + 5 : visibleBottom - 5;
+        float shownY = top ? visibleTop : visibleBottom + h;
+        engine::Layer* side = top ? game->getTopLayer() : game->getBottomLayer();
+        engine::Layer* other = top ? game->getBottomLayer() : game->getTopLayer();
+        engine::Vec2 sideAt = side->getPosition();
+        engine::Vec2 otherAt = other->getPosition();
+        EXPECT_FALSE(game->isAdBannerShown());
 
-    host->answer(HostAction::AdsReallyVisible, "Y");
-    stepSeconds(0.5f);
-    EXPECT_TRUE(game->isAdBannerShown());
-    EXPECT_NEAR(backdrop->getPositionY(), visibleTop, 1e-3f);
-    EXPECT_EQ(game->getTopLayer()->getPosition(), topAt + engine::Vec2(0, -(h + 10)));
-    EXPECT_EQ(game->getBottomLayer()->getPosition(), game->getBottomLayerPosition());
+        host->answer(HostAction::AdsReallyVisible, "Y");
+        stepSeconds(0.5f);
+        EXPECT_TRUE(game->isAdBannerShown());
+        EXPECT_NEAR(backdrop->getPositionY(), shownY, 1e-3f);
+        EXPECT_EQ(side->getPosition(), sideAt + engine::Vec2(0, top ? -(h + 10) : h + 10));
+        EXPECT_EQ(other->getPosition(), otherAt);
 
-    // Later polls while it stays visible move nothing.
-    game->getTopLayer()->setPosition(1, 2);
-    stepSeconds(0.5f);
-    EXPECT_EQ(game->getTopLayer()->getPosition(), engine::Vec2(1, 2));
+        // Later polls while it stays visible move nothing.
+        side->setPosition(1, 2);
+        stepSeconds(0.5f);
+        EXPECT_EQ(side->getPosition(), engine::Vec2(1, 2));
 
-    host->answer(HostAction::AdsReallyVisible, "N");
-    stepSeconds(0.5f);
-    EXPECT_FALSE(game->isAdBannerShown());
-    EXPECT_EQ(game->getTopLayer()->getPosition(), topAt);
-    EXPECT_NEAR(backdrop->getPositionY(), visibleTop + h + 5, 1e-3f);
+        host->answer(HostAction::AdsReallyVisible, "N");
+        stepSeconds(0.5f);
+        EXPECT_FALSE(game->isAdBannerShown());
+        EXPECT_EQ(side->getPosition(), sideAt);
+        EXPECT_NEAR(backdrop->getPositionY(), hiddenY, 1e-3f);
+        game->removeFromParent();
+    }
 }
 
 TEST_F(PBaseTest, OnlyTheDressUpAndTheMapAskForTheBannerInItsSecondPlace) {
