@@ -58,18 +58,28 @@ TEST_F(EffectsTest, ParticlesRunAlongEveryCurveAndTheirHoldersGoAfterTheTrail) {
     ASSERT_NE(dynamic_cast<engine::ParticleSystem*>(holders[0]->getChildByName(kParticle)), nullptr);
 
     // Each of the three moves takes a quarter of the duration: n counts the first point too.
+    // The second curve has one move of half the duration.
+    engine::RefVector<engine::Node> held;
+    for (engine::Node* holder : holders)
+        held.pushBack(holder);
     stepSeconds(0.5f);
     EXPECT_NEAR(holders[0]->getPositionX(), 30, 1e-3f);
     EXPECT_NEAR(holders[0]->getPositionY(), 0, 1e-3f);
-    stepSeconds(1.05f);
-    EXPECT_EQ(holders[0]->getPosition(), engine::Vec2(0, 30));
+    stepSeconds(0.55f);
     EXPECT_EQ(holders[1]->getPosition(), engine::Vec2(30, 30));
-    stepSeconds(0.6f);
+    stepSeconds(0.5f);
+    EXPECT_EQ(holders[0]->getPosition(), engine::Vec2(0, 30));
+    EXPECT_EQ(holders[1]->getParent(), nullptr) << "gone half a second after its curve";
+    EXPECT_EQ(holders[0]->getParent(), parent);
+    stepSeconds(0.55f);
     EXPECT_TRUE(childrenNamed(parent, kParticle).empty());
 
     // Closed: the last move returns to the file's first point.
     MUtils::runActionParticle(parent, kParticle, engine::Vec2(), 0, kCurves, 2, true, false);
     holders = childrenNamed(parent, kParticle);
+    held.clear();
+    for (engine::Node* holder : holders)
+        held.pushBack(holder);
     stepSeconds(1.55f);
     EXPECT_EQ(holders[0]->getPosition(), engine::Vec2(0, 0));
 
