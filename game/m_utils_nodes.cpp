@@ -24,7 +24,9 @@ constexpr const char* kTag = "MUtils";
 constexpr const char* kDefaultButtonFile = "button/default/normal.png";
 constexpr int kClippingZ = 10;
 
+// The picture's name as the layout gave it, so that "Default/" names are recognised.
 std::string pictureOf(ZXSprite* sprite) {
+    if (!sprite->getSpriteFileName().empty()) return sprite->getSpriteFileName();
     if (!sprite->getNormalFileName().empty()) return sprite->getNormalFileName();
     engine::Texture2D* texture = sprite->getTexture();
     return texture ? texture->getPath() : "";
