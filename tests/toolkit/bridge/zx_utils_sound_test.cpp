@@ -204,7 +204,9 @@ TEST_F(SoundTest, AnEffectReportsItsLengthAndItsEndUnlessStopped) {
         ZXUtils::setEffectFinishCallback(id, [&](int endedId) { ended.push_back(endedId); });
         c.act(id);
         EXPECT_EQ(ended.size(), static_cast<std::size_t>(c.calls));
-        if (c.calls) EXPECT_EQ(ended[0], id);
+        if (c.calls) {
+            EXPECT_EQ(ended[0], id);
+        }
         EXPECT_FLOAT_EQ(ZXUtils::getEffectDuration(id), -1) << "the id no longer sounds";
     }
 }
