@@ -49,6 +49,8 @@ std::unordered_map<std::string, engine::RefPtr<engine::RenderTexture>> MUtils::s
 engine::RefPtr<engine::Image> MUtils::s_lastImage;
 engine::WeakRef<engine::Sprite> MUtils::s_lastSprite;
 std::string MUtils::s_lastNpcFace = "000";
+std::string MUtils::s_lastImageFile;
+int MUtils::s_pixelDecodeCount = 0;
 bool MUtils::s_balancesLoaded = false;
 bool MUtils::s_votesLoaded = false;
 bool MUtils::s_isDataInitialized = false;
@@ -99,6 +101,8 @@ void MUtils::resetState() {
     s_lastSprite.reset();
     s_lastNpcFace = "000";
     MModelManager::resetKeptPositions();
+    s_lastImageFile.clear();
+    s_pixelDecodeCount = 0;
     s_balancesLoaded = false;
     s_votesLoaded = false;
     s_isDataInitialized = false;

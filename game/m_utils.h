@@ -6,21 +6,30 @@
 // reset (m_utils.cpp), progress over the settings store — stars, level, votes,
 // candies, props, custom hairs, achievements (m_utils_state.cpp), the photo album
 // and the mask pictures (m_utils_pictures.cpp), the memory-only look and caches
-// (m_utils_session.cpp), texts by key (m_utils_text.cpp), look-ups over the records
-// (m_utils_records.cpp), random rivals (m_utils_rivals.cpp) and dressing a skeleton
-// character from a look (m_utils_dress.cpp).
+// (m_utils_session.cpp), texts by key and small text helpers (m_utils_text.cpp), look-ups
+// over the records (m_utils_records.cpp) and random rivals (m_utils_rivals.cpp); and the
+// game utilities the scenes share: label fitting and counting (m_utils_labels.cpp), node
+// animations, sliding tools and the tip hand (m_utils_animations.cpp), pixel hit tests
+// (m_utils_pixels.cpp), nodes made from layouts and node geometry (m_utils_nodes.cpp),
+// the one- and two-button dialogs (m_utils_dialogs.cpp), sounds with a callback and
+// particles along curves (m_utils_effects.cpp), picture variants (m_utils_files.cpp) and
+// dressing a skeleton character from a look (m_utils_dress.cpp).
 //
 // Saved progress lives in the engine's settings store, each write flushed at once;
 // values read back from it are outside input and are checked as they are read (a
 // number that does not parse or lies outside its range keeps the default, a picture
 // name must be a bare 14-digit time stamp). Everything runs on the GL thread.
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/base/ref.h"
+#include "engine/base/ref_vector.h"
+#include "engine/math/color.h"
 #include "engine/math/vec2.h"
 #include "game/records/achievement_info.h"
 #include "game/records/diy_hair_info.h"
@@ -36,11 +45,20 @@
 class ZXSkeletonAnimation;
 
 namespace engine {
+class FiniteTimeAction;
 class Image;
+class Label;
+class Node;
+class ProgressTimer;
 class RenderTexture;
 class Sprite;
 class Texture2D;
 }  // namespace engine
+class QVModalDialog;
+class ZXButton;
+class ZXLayerJson;
+class ZXScrollLayer;
+class ZXTouchEvent;
 
 // ---- Process-wide flags kept beside the game state ----
 
@@ -217,6 +235,173 @@ class MUtils {
     // the table has no row for it (also when the table could not be read).
     static std::string getMessageByKey(const std::string& key);
 
+    // The text after the last ":" (the whole text without one).
+    static std::string getLastKey(const std::string& text);
+    // The texts joined with "|".
+    static std::string getStringWithSeparate(const std::vector<std::string>& texts);
+    // The first character as an ASCII lower (upper) case letter, in place; returns the text.
+    static std::string& getFirstCharLower(std::string& text);
+    static std::string& getFirstCharUpper(std::string& text);
+    // "%d-%d-%d %d:%d:%d" read as local calendar time (no daylight saving), in seconds;
+    // -1 for a text that does not read so.
+    static int64_t stringToDatetime(const std::string& text);
+    // Local time as "%Y-%m-%d %H:%M:%S" (not the 14 digits of ZXUtils::getSystemYMDHMS).
+    static std::string getSystemYMDHMS();
+
+    // ---- Labels ----
+
+    // English only: the TrueType size drops by fontDelta. Then one line at its natural
+    // width, or wrapped at `width` when that line (times the x scale) is at least as wide.
+    static void modifyText(engine::Label* label, float width, int fontDelta = 0);
+    // Scales the label into the box: with fit to the smaller of the two fitting scales (it
+    // may grow), without to the smallest of them and its scale (it never grows). Nothing
+    // for a 0 x 0 box or a label without size.
+    static void setLabelLimit(engine::Label* label, const engine::Size& box, bool fit);
+    // Shows prefix + from + suffix, then counts to `to` every 0.01 s: half of what is left,
+    // or 1 when fewer than 4 are left. Tag kLabelCountTag on the label.
+    static void setLabelByAni(engine::Label* label, int from, int to, const std::string& prefix = "",
+                              const std::string& suffix = "");
+    // The game's font: a label not on "fonts/system.ttf" is switched to it and returned;
+    // null when it had it already (the bitmap-font twin is off in this build).
+    static engine::Label* changeToOwnerFont(engine::Label* label);
+    // Four copies in `colour` one z below the label, moved by (+-width, +-width).
+    static void createOutline(engine::Label* label, const engine::Color3B& colour, float width);
+    // One copy in `colour` at the label's position plus offset, z -2.
+    static void createShadow(engine::Label* label, const engine::Color3B& colour, const engine::Vec2& offset);
+
+    // ---- Node animations (engine action tags below) ----
+
+    static constexpr int kRotateTipTag = 1100;
+    static constexpr int kBreathingTag = 350;
+    static constexpr int kQBreathingTag = 351;
+    static constexpr int kCircleTag = 1000;
+    static constexpr int kMoveInToolTag = 9901;
+    static constexpr int kMoveOutToolTag = 9902;
+    static constexpr int kTipsHandTag = 771;
+    static constexpr int kLabelCountTag = 1101;
+    static constexpr const char* kTipsHandName = "tipsHand";
+    static constexpr const char* kTipsHandFile = "game/ui/hand.png";
+
+    static void runActionRotateTip(engine::Node* node);
+    static void stopActionRotateTip(engine::Node* node);
+    static void runActionBreathing(engine::Node* node, float duration, float factor);
+    static void stopActionBreathing(engine::Node* node);
+    static void runActionQBreathing(engine::Node* node, bool loop);
+    static void stopActionQBreathing(engine::Node* node);
+    static void runActionQScale(engine::Node* node, float scale, bool loop);
+    // times -1: forever.
+    static void runActionJump(engine::Node* node, int times, float pause);
+    // A touch-aware node is replaced by a clone that falls; the node goes.
+    static void runActionFalling(engine::Node* node);
+    static void runActionBlink(engine::Node* node, float pause);
+    static void runActionCircle(engine::Node* node, float interval, float radius, float speed,
+                                const engine::Vec2& offset);
+    static void stopActionCircle(engine::Node* node);
+    static void runActionVisible(engine::Node* node, bool visible, float delay);
+
+    // Slides the node in from its position + offset after `delay` (shown, the sound key
+    // played), then the callback. A touch-aware node whose saved position is (0, 0) saves
+    // its position first. Stops a slide out.
+    static void moveInTool(engine::Node* node, float duration, const engine::Vec2& offset,
+                           std::function<void()> callback = {}, float delay = 0,
+                           const std::string& soundKey = "");
+    // Slides it out by offset after `delay`, hides it, puts it back, then the callback.
+    static void moveOutTool(engine::Node* node, float duration, const engine::Vec2& offset,
+                            std::function<void()> callback = {}, float delay = 0);
+    // The hand "tipsHand" on parent (z 9999, hidden); after 4 s it shows the way from -> to
+    // twice, then waits 4 s, forever (tag 771 on the parent).
+    static engine::Sprite* createTipsHand(engine::Node* parent, const engine::Vec2& from,
+                                          const engine::Vec2& to);
+    static void removeTipsHand(engine::Node* parent);
+
+    // ---- Geometry ----
+
+    static engine::Vec2 circleTo(const engine::Vec2& centre, float radius, float angle, bool flip);
+    // (0, 0) for a null node.
+    static engine::Vec2 getWorldPosition(const engine::Node* node);
+    // In target's space (null: the node's parent).
+    static engine::Vec2 getNodePosition(const engine::Node* node, const engine::Node* target = nullptr);
+    // A point of from's space in to's space.
+    static engine::Vec2 getPositionFromTo(const engine::Vec2& point, const engine::Node* to,
+                                          const engine::Node* from);
+    // The world point in the node's parent's space.
+    static engine::Vec2 getNodeSpace(const engine::Node* node, const engine::Vec2& worldPoint);
+    static bool isIPad();
+
+    // ---- Pixel hit tests ("opaque": alpha above kOpaqueAlpha) ----
+
+    static constexpr int kOpaqueAlpha = 50;
+    // The touch lies on an opaque pixel of the sprite's picture.
+    static bool isTouchInPixel(engine::Sprite* sprite, ZXTouchEvent* event);
+    static bool isTouchInPixel(engine::Sprite* sprite, const engine::Vec2& worldPoint);
+    // The point (sprite space) lies on an opaque pixel at least dx, dy inside the picture,
+    // with at least one opaque pixel dx left or right or dy up or down of it.
+    static bool isSpriteInSpriteByPixel(const engine::Vec2& point, engine::Sprite* sprite, int dx, int dy);
+    static bool isSpriteInSpriteByPixel(engine::Sprite* sprite, engine::Sprite* other, bool byPixel);
+    // Opaque points on a 2-pixel grid (y up), thinned so that no two lie closer than 10.
+    static std::vector<engine::Vec2> getSpritePixelPoints(engine::Sprite* sprite);
+    // The sprite's picture, decoded once for a run of tests on it; null when it cannot be read.
+    static engine::Image* getSpriteImage(engine::Sprite* sprite);
+    // How many pictures the pixel tests decoded (tests).
+    static int s_pixelDecodeCount;
+
+    // ---- Nodes made from layouts ----
+
+    // The layout's button of the name, or a button made from its sprite of the name that
+    // takes the sprite's place; null when neither exists.
+    static ZXButton* getButtonFromJson(ZXLayerJson* layout, const std::string& name);
+    // A progress timer in the sprite's place: "O" radial, "LR", "RL", "BT" bars, any other
+    // text top to bottom.
+    static engine::ProgressTimer* createProgressBar(engine::Sprite* sprite, const std::string& type);
+    static engine::ProgressTimer* createProgressBar(ZXLayerJson* layout, const std::string& name,
+                                                    const std::string& type);
+    // A clipping node of the sprite's picture on the layout's sprite, registered as name + "Clipping".
+    static engine::Sprite* createClippingArea(ZXLayerJson* layout, const std::string& name);
+    // The touch rect becomes the union with the node held as its user object; false without one.
+    static bool setSpriteTouchRect(engine::Sprite* sprite);
+    static bool isScrollTouchEnabel(ZXScrollLayer* list, ZXTouchEvent* event);
+
+    // ---- Dialogs ----
+
+    static constexpr int kDialogCloseTag = 3103;
+    // The layout centred in a modal dialog on parent (z 1001) whose button runs the callback.
+    static QVModalDialog* showDialogOneButton(engine::Node* parent, const std::string& layoutPath,
+                                              const std::string& buttonName, std::function<void()> callback,
+                                              const std::string& titleKey = "");
+    // The same with two buttons (z 1000); the callback gets the clicked node.
+    static QVModalDialog* showDialogTwoButton(engine::Node* parent, const std::string& layoutPath,
+                                              const std::string& firstName, const std::string& secondName,
+                                              std::function<void(engine::Node*)> callback,
+                                              const std::string& firstTitleKey = "",
+                                              const std::string& secondTitleKey = "");
+
+    // ---- Sounds and particles ----
+
+    // Plays the key; the callback runs when the sound ends (never when it is stopped: no
+    // time-out), or for a key that plays nothing after the minimum wait, on the node (on
+    // the shared timer without one). The callback is tied to the node: it does not run
+    // once the node is gone. Returns the sound id or -1.
+    static int playEffectWithCallback(engine::Node* node, const std::string& key,
+                                      std::function<void()> callback, float minimumWait);
+    // Without a curve file the particle plays at point on a holder node of parent; with
+    // one it runs along each curve of the file.
+    static void runActionParticle(engine::Node* parent, const std::string& particleFile,
+                                  const engine::Vec2& point, int z, const std::string& curveFile = "",
+                                  float duration = 0, bool closed = false, bool loop = false);
+    // For each curve: a place at its first point, then one Bezier move per further point,
+    // each duration / n long (n the curve's points). Bad indices are skipped with a log line.
+    static std::vector<engine::RefVector<engine::FiniteTimeAction>> readBezierActionPlist(
+        const std::string& file, float duration, bool closed);
+
+    // ---- Picture variants ----
+
+    // The name with its last (suffix + extension) characters replaced by suffix +
+    // extension when that file exists; the name unchanged otherwise (or when too short).
+    static std::string newFilePath(const std::string& name, const std::string& suffix,
+                                   const std::string& extension);
+    // With ".jpg" for a name ending so, else ".png".
+    static std::string newImageFilePath(const std::string& name, const std::string& suffix);
+
     // ---- Look-ups over the records ----
 
     // 1 to 4, else null.
@@ -306,6 +491,9 @@ class MUtils {
     static engine::RefPtr<engine::Image> s_lastImage;
     static engine::WeakRef<engine::Sprite> s_lastSprite;
     static std::string s_lastNpcFace;  // the face the last dressed rival got, "000" at start
+    // The picture file the cached image was decoded from: a sprite that shows another
+    // picture misses too.
+    static std::string s_lastImageFile;
 
   private:
     static void loadBalances();

@@ -28,6 +28,7 @@ void MUtils::clearAllData() {
     s_modelMakeupData.clear();
     s_lastImage.reset();
     s_lastSprite.reset();
+    s_lastImageFile.clear();
     s_makeupTexture.reset();
 }
 

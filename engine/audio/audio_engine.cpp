@@ -134,14 +134,27 @@ void AudioEngine::tick(float) {
 
     // Callbacks may play, stop or preload; they see a consistent engine and add to the
     // next tick's lists, not to these.
-    std::vector<Pending> finished;
-    finished.swap(_finished);
+    // A callback that stops another ended sound of this batch still wins over its
+    // callback: stop() clears entries of _delivering too.
+    std::vector<Pending> delivering;
+    delivering.swap(_finished);
+    _delivering.swap(delivering);
     std::vector<PendingPreload> preloaded;
     preloaded.swap(_preloaded);
-    for (auto& entry : finished)
-        if (entry.callback) entry.callback(entry.id, entry.file);
+    for (std::size_t i = 0; i < _delivering.size(); ++i) {
+        AudioFinishCallback callback = std::move(_delivering[i].callback);
+        _delivering[i].callback = nullptr;
+        if (callback) callback(_delivering[i].id, _delivering[i].file);
+    }
+    _delivering.clear();
     for (auto& entry : preloaded)
         entry.callback(entry.success);
+}
+
+void AudioEngine::dropPendingFinish(const std::function<bool(int id)>& stopped) {
+    for (auto* list : {&_finished, &_delivering})
+        for (auto& entry : *list)
+            if (entry.callback && stopped(entry.id)) entry.callback = nullptr;
 }
 
 // ---- files
@@ -269,6 +282,8 @@ void AudioEngine::stop(int id) {
     advance();
     auto it = _voices.find(id);
     if (it != _voices.end()) removeVoice(it, AudioEventKind::Stop);
+    // A sound that ran out since the last tick is stopped all the same: its callback goes.
+    dropPendingFinish([id](int ended) { return ended == id; });
 }
 
 void AudioEngine::pause(int id) {
@@ -333,6 +348,8 @@ void AudioEngine::stopAllExcept(const std::vector<int>& keptIds) {
         auto current = it++;
         if (!kept) removeVoice(current, AudioEventKind::Stop);
     }
+    dropPendingFinish(
+        [&keptIds](int ended) { return std::find(keptIds.begin(), keptIds.end(), ended) == keptIds.end(); });
 }
 
 AudioState AudioEngine::getState(int id) {

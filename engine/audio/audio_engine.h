@@ -82,7 +82,8 @@ class AudioEngine {
     int play(const std::string& file, bool loop = false, float volume = 1.0f,
              const AudioProfile* profile = nullptr, bool absolute = false);
 
-    // One sound. Unknown ids are ignored. Stopping never runs the finish callback.
+    // One sound. Unknown ids are ignored. Stopping never runs the finish callback, also
+    // when the sound ran out since the last tick and its callback is still waiting.
     void stop(int id);
     void pause(int id);
     void resume(int id);
@@ -181,12 +182,15 @@ class AudioEngine {
     void record(AudioEventKind kind, const AudioVoice& voice);
     void recordFile(AudioEventKind kind, const std::string& file, bool success);
     void checkThread() const;
+    // Clears the waiting finish callbacks of the ids the predicate names.
+    void dropPendingFinish(const std::function<bool(int id)>& stopped);
 
     std::unique_ptr<AudioSink> _sink;
     HeadlessAudioSink* _headless = nullptr;  // _sink when it is the headless one
     std::map<int, AudioVoice> _voices;       // ordered, so every "all" operation runs in id order
     std::map<std::string, std::shared_ptr<const AudioClip>> _cache;  // by full path
     std::vector<Pending> _finished;                                  // ended since the last tick
+    std::vector<Pending> _delivering;  // the batch the running tick is calling back
     std::vector<PendingPreload> _preloaded;                          // preload callbacks for the next tick
     int _nextId = 1;
     int _maxVoices = kDefaultMaxVoices;

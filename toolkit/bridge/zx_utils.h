@@ -368,6 +368,12 @@ class ZXUtils {
     static bool isEffectPaused(int id);
     // Any state an id the engine knows can have.
     static bool isEffectPlayingOrPaused(int id);
+    // The played sound's length in seconds; -1 for an id that no longer sounds.
+    static float getEffectDuration(int id);
+    // Runs once, on the frame after the sound reaches its end; never when it is stopped
+    // first, nor for a looped sound. Replaces an earlier callback of the id; nothing for an
+    // id that no longer sounds.
+    static void setEffectFinishCallback(int id, std::function<void(int id)> callback);
     // The settings-store int "isEffectMute"; a change sets the audio-wide volume (0 or 1)
     // on every sound but the music.
     static bool getIsEffectMute();

@@ -258,6 +258,19 @@ bool ZXUtils::isEffectPlayingOrPaused(int id) {
     return audio().getState(id) != engine::AudioState::Error;
 }
 
+float ZXUtils::getEffectDuration(int id) {
+    return audio().getDuration(id);
+}
+
+void ZXUtils::setEffectFinishCallback(int id, std::function<void(int id)> callback) {
+    if (!callback) {
+        audio().setFinishCallback(id, nullptr);
+        return;
+    }
+    audio().setFinishCallback(
+        id, [callback = std::move(callback)](int ended, const std::string&) { callback(ended); });
+}
+
 bool ZXUtils::getIsEffectMute() {
     return readMute(s.effectMute, "isEffectMute") == 1;
 }

@@ -121,6 +121,72 @@ TEST_F(AudioEngineTest, SoundTimePassesWhileNoFrameRunsAndTheCallbackWaitsForThe
     EXPECT_EQ(finished[id], 1);
 }
 
+// A stop wins over the finish callback whichever came first: the stop before the end, the
+// end between two frames before the stop, or the end in the same batch as a callback
+// that stops it.
+TEST_F(AudioEngineTest, AStopWinsOverAFinishCallbackWhicheverCameFirst) {
+    struct Case {
+        const char* name;
+        std::function<void(AudioEngine&, int id)> stop;
+    };
+    const Case cases[] = {
+        {"stop before the end", [](AudioEngine& e, int id) { e.stop(id); }},
+        {"ended between frames, then stop",
+         [](AudioEngine& e, int id) {
+             Clock::advanceMs(600);
+             ASSERT_EQ(e.getState(id), AudioState::Error);
+             e.stop(id);
+         }},
+        {"ended between frames, then stopAllExcept",
+         [](AudioEngine& e, int id) {
+             Clock::advanceMs(600);
+             e.stopAllExcept(std::vector<int>{id + 100});
+         }},
+        {"ended between frames, then stopAll",
+         [](AudioEngine& e, int) {
+             Clock::advanceMs(600);
+             e.stopAll();
+         }},
+    };
+    std::string file = writeWav(folder, "a.wav", 0.5);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AudioEngine::destroyInstance();
+        finished.clear();
+        int id = engine().play(file);
+        engine().setFinishCallback(id, counter());
+        run(0.2);
+        c.stop(engine(), id);
+        run(1.0);
+        EXPECT_EQ(finished[id], 0);
+    }
+
+    // A kept id still reports its end.
+    AudioEngine::destroyInstance();
+    finished.clear();
+    int kept = engine().play(file);
+    engine().setFinishCallback(kept, counter());
+    Clock::advanceMs(600);
+    engine().stopAllExcept(std::vector<int>{kept});
+    frame(0);
+    EXPECT_EQ(finished[kept], 1);
+
+    // Two sounds end in one step; the first callback stops the second.
+    AudioEngine::destroyInstance();
+    finished.clear();
+    int first = engine().play(writeWav(folder, "short.wav", 0.3));
+    int second = engine().play(file);
+    engine().setFinishCallback(first, [&](int id, const std::string&) {
+        ++finished[id];
+        engine().stop(second);
+    });
+    engine().setFinishCallback(second, counter());
+    Clock::advanceMs(600);
+    frame(0);
+    EXPECT_EQ(finished[first], 1);
+    EXPECT_EQ(finished[second], 0);
+}
+
 TEST_F(AudioEngineTest, LoopedSoundNeverFinishesAndWrapsItsPosition) {
     int id = engine().play(writeWav(folder, "loop.wav", 0.5), true);
     engine().setFinishCallback(id, counter());

@@ -159,6 +159,58 @@ TEST_F(SoundTest, EffectsAreRegisteredByTheirFileNamesKey) {
     EXPECT_EQ(ZXUtils::getEffectIndexByKey("tap"), -1);
 }
 
+// The game's sounds with a callback: the length of the played sound, and a finish call
+// that a stop cancels whether it comes before or after the sound ran out.
+TEST_F(SoundTest, AnEffectReportsItsLengthAndItsEndUnlessStopped) {
+    ZXUtils::addEffect(button);
+    EXPECT_FLOAT_EQ(ZXUtils::getEffectDuration(-1), -1);
+
+    struct Case {
+        const char* name;
+        std::function<void(int id)> act;
+        int calls;
+    };
+    const Case cases[] = {
+        {"runs out", [&](int) { harness.stepFrames(130); }, 1},
+        {"stopped first",
+         [&](int id) {
+             harness.stepFrames(30);
+             ZXUtils::stopEffect(id);
+             harness.stepFrames(130);
+         },
+         0},
+        {"stopped after it ran out between frames",
+         [&](int id) {
+             harness.stepFrames(30);
+             harness.advanceClock(2500);
+             ZXUtils::stopEffect(id);
+             harness.stepFrames(5);
+         },
+         0},
+        {"stopped with every effect after it ran out",
+         [&](int) {
+             harness.advanceClock(2500);
+             ZXUtils::stopAllEffect();
+             harness.stepFrames(5);
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int id = ZXUtils::playEffect("button");
+        ASSERT_GT(id, 0);
+        EXPECT_FLOAT_EQ(ZXUtils::getEffectDuration(id), 2.0f);
+        std::vector<int> ended;
+        ZXUtils::setEffectFinishCallback(id, [&](int endedId) { ended.push_back(endedId); });
+        c.act(id);
+        EXPECT_EQ(ended.size(), static_cast<std::size_t>(c.calls));
+        if (c.calls) {
+            EXPECT_EQ(ended[0], id);
+        }
+        EXPECT_FLOAT_EQ(ZXUtils::getEffectDuration(id), -1) << "the id no longer sounds";
+    }
+}
+
 TEST_F(SoundTest, MutedEffectsPlaySilentlyWhileTheMusicKeepsItsVolume) {
     ZXUtils::addEffect(button);
     int musicId = ZXUtils::playBackgroundMusic(music, 0.7f);
