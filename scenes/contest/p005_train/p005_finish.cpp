@@ -46,6 +46,8 @@ void P005::finishGame(bool completed, bool livesOut) {
         return;
     }
     _girlLayer->setEnabled(false, true);
+    // She leaves from where the player left her, not from where the run began.
+    _girlLayer->setSavedPosition(_girlLayer->getPosition());
     float rise = completed && !livesOut ? engine::Director::getInstance()->getWinSize().height : 0;
     MUtils::moveOutTool(_girlLayer, kSlideSeconds, engine::Vec2(0, rise), afterGirl);
 }

@@ -48,6 +48,14 @@ void P005::startGame() {
         message->setString(MUtils::getMessageByKey("msg:becareful"));
         MUtils::modifyText(message, 280);
     }
+    // The layout's root spans the window: the card's own box takes the touches, so a tap
+    // anywhere else is outside.
+    if (layout && !layout->getChildren().empty()) {
+        engine::Rect card = layout->getChildren().at(0)->getBoundingBox();
+        for (engine::Node* child : layout->getChildren())
+            card = card.unionWithRect(child->getBoundingBox());
+        layout->setCustomizeTouchRect(card, true);
+    }
     dialog->setClickOutsideClose(true);
     dialog->setOnDialogClose([this](QVModalDialog*) {
         Common::sound.play("Common:close");
@@ -132,7 +140,7 @@ void P005::showLevelEffect(int level) {
         if (ZXSprite* end = ZXSprite::create(kEndPicture)) {
             const engine::Size& size = banner->getContentSize();
             end->setPosition(size.width / 2, size.height / 2);
-            banner->addChild(end);
+            banner->addChild(end, 0, kEndName);
         }
     }
     float width = engine::Director::getInstance()->getVisibleSize().width;

@@ -36,6 +36,7 @@ class P005 : public PBase, public MTrainSceneHooks {
     static constexpr const char* kBannerLayout = "game/json/levelUp.json";
     static constexpr const char* kLevelTipsLayout = "game/json/publicTips002.json";
     static constexpr const char* kEndPicture = "game/05_train/end.png";
+    static constexpr const char* kEndName = "end";
     static constexpr const char* kCountdownName = "countdown";
     static constexpr const char* kLevelEffectName = "levelEffect";
     static constexpr int kCountdownZ = 3;
