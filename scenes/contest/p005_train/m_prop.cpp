@@ -87,7 +87,11 @@ void MProp::setSpriteType(SpriteType type) {
 
 engine::Rect MProp::getSpriteRect() {
     if (!_sprite) return engine::Rect();
-    engine::Rect rect = _sprite->getContentRectInWorld();
+    return catchRect(_sprite->getContentRectInWorld());
+}
+
+engine::Rect MProp::catchRect(const engine::Rect& picture) {
+    engine::Rect rect = picture;
     if (rect.size.width <= kThinPicture || rect.size.height <= kThinPicture) {
         rect.origin -= engine::Vec2(kThinGrowth, kThinGrowth);
         rect.size.width += 2 * kThinGrowth;

@@ -45,6 +45,8 @@ class MProp : public engine::Node {
     // The picture's rectangle in the world; thin pictures grown on every side; the zero
     // rectangle without a picture.
     engine::Rect getSpriteRect();
+    // The catch rectangle of a picture's world rectangle: grown when thin.
+    static engine::Rect catchRect(const engine::Rect& picture);
     // Wholly inside, edges included.
     bool moveInside(const engine::Rect& rect);
     bool intersect(const engine::Rect& rect);

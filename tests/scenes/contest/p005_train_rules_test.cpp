@@ -100,11 +100,20 @@ TEST_F(TrainRulesTest, TheCatchRectangleIsThePictureGrownWhenThinAndEmptyWithout
     EXPECT_EQ(coin->getSpriteRect(), Rect(100 - 32, 200, kCoinSize, kCoinSize));
 
     MProp* magnet = prop(MProp::Magnet, {300, 400});
-    Rect grown = magnet->getSpriteRect();
-    EXPECT_FLOAT_EQ(grown.size.width, 102) << "the blank picture is 2 wide, grown by 50 each side";
-    EXPECT_FLOAT_EQ(grown.size.height, 102);
-    EXPECT_FLOAT_EQ(grown.getMidX(), 300);
-    EXPECT_NE(magnet->getSprite()->getChildrenCount(), 0u) << "the magnet shows its skeleton";
+    EXPECT_FLOAT_EQ(magnet->getSpriteRect().getMidX(), 300);
+    EXPECT_NE(magnet->getSprite()->getChildrenCount(), 0u) << "the magnet shows its skeleton over the blank";
+
+    struct Thin {
+        Rect picture;
+        Rect caught;
+    };
+    const Thin thin[] = {
+        {{10, 20, 2, 2}, {-40, -30, 102, 102}},
+        {{10, 20, 2, 80}, {-40, -30, 102, 180}},
+        {{10, 20, 80, 1}, {-40, -30, 180, 101}},
+        {{10, 20, 3, 3}, {10, 20, 3, 3}},
+    };
+    for (const auto& t : thin) EXPECT_EQ(MProp::catchRect(t.picture), t.caught) << t.picture.size.width;
 
     MProp* bare = MProp::create();
     scene->addChild(bare);

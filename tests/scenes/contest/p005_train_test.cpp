@@ -8,6 +8,7 @@
 
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/headless_audio_sink.h"
+#include "engine/render/image.h"
 #include "engine/scene/director.h"
 #include "engine/text/label.h"
 #include "game/game_scene_test_support.h"
@@ -33,7 +34,8 @@ constexpr int kFinger = 3;
 
 class TrainSceneTest : public gametest::GameSceneTest {
   protected:
-    TrainSceneTest() {
+    TrainSceneTest() : TrainSceneTest(gametest::quietOptions()) {}
+    explicit TrainSceneTest(const engine::testing::Harness::Options& options) : GameSceneTest(options) {
         harness.addBackgroundWait(ZXLayerJsonPreload::waitForWorkers);
         ZXUtils::start();
         srand48(11);
@@ -456,6 +458,64 @@ TEST_F(TrainSceneTest, ACompletedLevelThreeRunFliesHerUpAndPaysFifty) {
 
     tapDialogButton("ok");
     EXPECT_EQ(switchTarget(), GameNumberMap);
+}
+
+// Draws the scene as a person follows it and writes each moment to $ORVANE_PICTURES
+// (the test's own folder without it): the tip, the countdown, the run, the pause dialog,
+// the end and the result.
+class TrainPicturesTest : public TrainSceneTest {
+  protected:
+    TrainPicturesTest() : TrainSceneTest(engine::testing::Harness::Options()) {}
+
+    void save(const char* name) {
+        const char* folder = std::getenv("ORVANE_PICTURES");
+        std::string path =
+            (folder ? std::string(folder) + "/" : harness.writableFolder()) + "p005_" + name + ".png";
+        EXPECT_TRUE(harness.saveFrameAsPng(path)) << path;
+    }
+};
+
+TEST_F(TrainPicturesTest, TheRunCanBeFollowedInPictures) {
+    enter();
+    stepSeconds(0.5f);
+    save("1_tip");
+    engine::RefPtr<engine::Image> tip = harness.readScreen();
+    tapDialogButton("close");
+    ASSERT_TRUE(
+        harness.stepUntil([&] { return train()->getChildByName(P005::kCountdownName) != nullptr; }, 120));
+    stepSeconds(0.8f);
+    save("2_countdown");
+    ASSERT_TRUE(harness.stepUntil([&] { return runStarted(); }, 400));
+    stepSeconds(0.5f);
+    save("3_banner");
+    P005* t = train();
+    grab();
+    for (int i = 0; i < 60 * 12; ++i)
+        steer(Aim::Coins);
+    save("4_running");
+    release();
+    tapPublicButton(P005::kPauseButtonTag);
+    stepSeconds(0.6f);
+    save("5_pause");
+    tapDialogButton("resume");
+    ASSERT_TRUE(harness.stepUntil([&] { return !t->getPropsManager()->isPaused(); }, 400));
+    grab();
+    ASSERT_TRUE(harness.stepUntil(
+        [&] {
+            if (!t->isGameFinished()) steer(Aim::Monsters);
+            return t->isGameFinished();
+        },
+        60 * 150));
+    release();
+    stepSeconds(0.3f);
+    save("6_end");
+    ASSERT_TRUE(harness.stepUntil([&] { return dialog() != nullptr; }, 180));
+    stepSeconds(0.8f);
+    save("7_result");
+    engine::RefPtr<engine::Image> result = harness.readScreen();
+    ASSERT_TRUE(tip && result);
+    EXPECT_NE(std::vector<uint8_t>(tip->getData(), tip->getData() + tip->getDataLen()),
+              std::vector<uint8_t>(result->getData(), result->getData() + result->getDataLen()));
 }
 
 }  // namespace
