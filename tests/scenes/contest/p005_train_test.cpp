@@ -399,11 +399,13 @@ TEST_F(TrainSceneTest, ARunThatLosesTheLastLifeShowsNoEndBannerAndPaysItsLevel) 
     EXPECT_EQ(result->getSubLabel("text_result")->getString(),
               MUtils::getMessageByKey("P005:level00" + std::to_string(level)));
     EXPECT_EQ(MUtils::s_lastGetLevelEx, t->getGirl().getRewardNumber());
-    if (level == 0) {
-        EXPECT_EQ(plays("sound/noStar.mp3"), 1);
-        EXPECT_FALSE(result->getSubNode("win001")->isVisible());
-        EXPECT_FALSE(result->getSubNode("win002")->isVisible());
-    }
+    // Chasing monsters she reached no level: no star, no ribbons.
+    ASSERT_EQ(level, 0);
+    EXPECT_EQ(plays("sound/noStar.mp3"), 1);
+    EXPECT_EQ(plays("sound/win.mp3"), 0);
+    EXPECT_FALSE(result->getSubNode("win001")->isVisible());
+    EXPECT_FALSE(result->getSubNode("win002")->isVisible());
+    EXPECT_EQ(MUtils::s_lastGetLevelEx, 0);
 
     tapDialogButton("ok");
     EXPECT_EQ(switchTarget(), GameNumberMap);
