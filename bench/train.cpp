@@ -1,13 +1,13 @@
 // The training scene's frame time headless: one run from the countdown to the end of the
 // track (or the last life), drawn every frame, with the heroine still in the middle. The
 // mark to stay under is 4 ms of CPU a frame; the counters give the median and the worst
-// frame of the run.
+// frame's CPU time over the run (the first frames load the pictures).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 #include "engine/scene/scene.h"
@@ -17,6 +17,14 @@
 #include "toolkit/bridge/zx_utils.h"
 
 namespace {
+
+// The game thread's CPU time in milliseconds (the software GL driver's own raster threads,
+// a GPU's work on a device, are not counted).
+double cpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
 
 void BM_TrainingRunFrames(benchmark::State& state) {
     for (auto _ : state) {
@@ -37,10 +45,9 @@ void BM_TrainingRunFrames(benchmark::State& state) {
         frames.reserve(8000);
         state.ResumeTiming();
         for (int i = 0; i < 8000 && !train->isGameFinished(); ++i) {
-            auto start = std::chrono::steady_clock::now();
+            double start = cpuMs();
             harness.step();
-            frames.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            frames.push_back(cpuMs() - start);
         }
         state.PauseTiming();
         std::sort(frames.begin(), frames.end());
