@@ -1,5 +1,7 @@
 // The training scene's interruptions: pause (resume or restart), the level tip and quit.
 // Each dialog pauses the run and counts down again when it closes.
+#include <memory>
+
 #include "engine/actions/actions.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/director.h"
@@ -97,18 +99,17 @@ void P005::restartGame() {
 
 void P005::doLevelEvent() {
     pauseGame();
-    QVModalDialog* dialog = MUtils::showDialogOneButton(this, kLevelTipsLayout, "ok", nullptr);
+    auto shown = std::make_shared<engine::WeakRef<QVModalDialog>>();
+    QVModalDialog* dialog = MUtils::showDialogOneButton(this, kLevelTipsLayout, "ok", [shown] {
+        if (QVModalDialog* open = shown->get()) open->close();
+    });
     if (!dialog) {
         showCountdown();
         return;
     }
+    *shown = engine::WeakRef<QVModalDialog>(dialog);
     _dialogOpen = true;
     auto* layout = static_cast<ZXLayerJson*>(dialog->getContent());
-    engine::WeakRef<QVModalDialog> weak(dialog);
-    if (ZXButton* ok = MUtils::getButtonFromJson(layout, "ok"))
-        ok->setOnClick([weak](engine::Node*, ZXTouchEvent*) {
-            if (QVModalDialog* open = weak.get()) open->close();
-        });
     if (engine::Label* message = layout->getSubLabel("msg")) {
         message->setString(MUtils::getMessageByKey("P010:tips010"));
         MUtils::modifyText(message, 525);

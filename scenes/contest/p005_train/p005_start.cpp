@@ -1,5 +1,7 @@
 // The training scene's start: the tip before the run, the slide-in, the countdown and the
 // level banners.
+#include <memory>
+
 #include "engine/actions/actions.h"
 #include "engine/scene/director.h"
 #include "engine/text/label.h"
@@ -32,18 +34,17 @@ ZXLayerJson* centredBanner() {
 
 void P005::startGame() {
     PBase::startGame();
-    QVModalDialog* dialog = MUtils::showDialogOneButton(this, kTipsLayout, "close", nullptr);
+    // The button (and a click outside, through it) closes the dialog.
+    auto shown = std::make_shared<engine::WeakRef<QVModalDialog>>();
+    QVModalDialog* dialog = MUtils::showDialogOneButton(this, kTipsLayout, "close", [shown] {
+        if (QVModalDialog* open = shown->get()) open->close();
+    });
     if (!dialog) {
         startGame2();
         return;
     }
+    *shown = engine::WeakRef<QVModalDialog>(dialog);
     auto* layout = dynamic_cast<ZXLayerJson*>(dialog->getContent());
-    if (ZXBase* close = layout ? layout->getSubBase("close") : nullptr) {
-        engine::WeakRef<QVModalDialog> weak(dialog);
-        close->setOnClick([weak](engine::Node*, ZXTouchEvent*) {
-            if (QVModalDialog* open = weak.get()) open->close();
-        });
-    }
     if (engine::Label* message = layout ? layout->getSubLabel("msg") : nullptr) {
         message->setString(MUtils::getMessageByKey("msg:becareful"));
         MUtils::modifyText(message, 280);
