@@ -83,7 +83,8 @@ bool MDrawing::initWithSprite(engine::Sprite* target) {
                          size.height + 2 * kRectMargin);
     engine::Vec2 centre = _rect.origin + engine::Vec2(_rect.size.width / 2, _rect.size.height / 2);
 
-    ZXCanvas* canvas = ZXCanvas::create(static_cast<int>(_rect.size.width), static_cast<int>(_rect.size.height));
+    ZXCanvas* canvas =
+        ZXCanvas::create(static_cast<int>(_rect.size.width), static_cast<int>(_rect.size.height));
     if (!canvas) return false;
     canvas->setIgnoreAnchorPointForPosition(false);
     canvas->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
@@ -209,8 +210,8 @@ void MDrawing::reset() {
 void MDrawing::setCanvasPen(const std::string& brushFile, const engine::Vec2& offset, float penSize) {
     ZXPen* pen = ZXPen::create(brushFile);
     if (!pen) {
-        engine::log(engine::LogPriority::Debug, kLogTag, "%s: %s %s", "MDrawing::setCanvasPen", "no pen picture",
-                    brushFile.c_str());
+        engine::log(engine::LogPriority::Debug, kLogTag, "%s: %s %s", "MDrawing::setCanvasPen",
+                    "no pen picture", brushFile.c_str());
     } else {
         pen->setPenSize(penSize);
         _canvas->setPen(pen);
@@ -231,7 +232,9 @@ void MDrawing::setDrawingOffset(const engine::Vec2& offset) {
     _canvas->setTouchDrawOffset(_drawingOffset);
 }
 
-void MDrawing::setCurSpriteImage(engine::Node* sprite) { _stamp = sprite; }
+void MDrawing::setCurSpriteImage(engine::Node* sprite) {
+    _stamp = sprite;
+}
 
 ZXSprite* MDrawing::getSpriteClone() {
     auto* target = dynamic_cast<ZXSprite*>(_target.get());
@@ -250,9 +253,10 @@ void MDrawing::setEffectiveDrawing(bool value, float delay) {
         return;
     }
     engine::WeakRef<MDrawing> self(this);
-    runAction(engine::Sequence::create(engine::DelayTime::create(delay), engine::CallFunc::create([self, value] {
-                                           if (MDrawing* drawing = self.get()) drawing->_effectiveDrawing = value;
-                                       })));
+    runAction(
+        engine::Sequence::create(engine::DelayTime::create(delay), engine::CallFunc::create([self, value] {
+                                     if (MDrawing* drawing = self.get()) drawing->_effectiveDrawing = value;
+                                 })));
 }
 
 void MDrawing::setWashModeEnable(bool on) {
@@ -272,10 +276,10 @@ void MDrawing::setWashModeEnable(bool on) {
     brush->stopAllActions();
     if (on) {
         engine::WeakRef<MDrawing> self(this);
-        brush->runAction(engine::RepeatForever::create(
-            engine::Sequence::create(engine::DelayTime::create(kWashInterval), engine::CallFunc::create([self] {
-                                         if (MDrawing* drawing = self.get()) drawing->washStamp();
-                                     }))));
+        brush->runAction(engine::RepeatForever::create(engine::Sequence::create(
+            engine::DelayTime::create(kWashInterval), engine::CallFunc::create([self] {
+                if (MDrawing* drawing = self.get()) drawing->washStamp();
+            }))));
     } else {
         brush->setVisible(false);
         brush->setPosition(kParkedBrush);
@@ -308,8 +312,9 @@ void MDrawing::onFrame(float dt) {
 
 void MDrawing::compositeInto(engine::RenderTexture* texture, bool clear, engine::Node* sprite) {
     if (!texture) return;
-    engine::Vec2 shift = engine::Vec2(texture->getContentSize().width / 2, texture->getContentSize().height / 2) -
-                         texture->getPosition();
+    engine::Vec2 shift =
+        engine::Vec2(texture->getContentSize().width / 2, texture->getContentSize().height / 2) -
+        texture->getPosition();
     _canvas->setPosition(_canvas->getSavedPosition() + shift);
     engine::Vec2 spritePlace;
     if (sprite) {
