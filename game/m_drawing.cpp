@@ -110,6 +110,8 @@ bool MDrawing::initWithSprite(engine::Sprite* target) {
             if (MDrawing* drawing = self.get()) drawing->onFrame(dt);
         },
         kUpdateKey);
+    // Enabled only from touch began to touch ended: no compositing between strokes.
+    setEnabled(false, true);
     return true;
 }
 

@@ -218,6 +218,27 @@ TEST_F(MDrawingTest, TouchEndResetsTheToolAndDisablesTheSurface) {
     EXPECT_FALSE(surface->isEnabled());
 }
 
+TEST_F(MDrawingTest, AFingerHeldStillInWashModeKeepsScrubbingAWideArea) {
+    surface->initRender("", kTarget, false);
+    penOn(surface);
+    surface->setWashModeEnable(true);
+    engine::RefPtr<engine::Touch> touch = engine::Touch::create();
+    touch->setTouchInfo(0, Vec2(52, 52), Vec2(52, 52));
+    surface->doCanvasTouchBegan(touch.get());
+    touch->moveTo(Vec2(53, 52), Vec2(53, 52));
+    surface->doCanvasTouchMoved(touch.get());
+    stepSeconds(0.5f);  // two wash stamps and a compositing tick
+    surface->doCanvasTouchEnded(touch.get());
+
+    // The brush is soft (opacity 50): each stamp takes part of the paint away, far beyond
+    // the 8-point pen.
+    read(surface);
+    EXPECT_LT(at(30, 30).a, 200) << "far from the finger, inside the brush's reach";
+    EXPECT_LT(at(6, 30).a, 200);
+    stepSeconds(0.5f);
+    EXPECT_FALSE(surface->isWashMode());
+}
+
 TEST_F(MDrawingTest, ADrawingOffsetIsDividedByTheHostScaleAndAZeroScaleIsKeptOut) {
     struct Case {
         float scaleX, scaleY;
