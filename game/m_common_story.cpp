@@ -48,33 +48,32 @@ std::vector<std::string> split(const std::string& text) {
     return fields;
 }
 
-// The keyed controller's sound, its end found by polling every 0.1 s; without a sound, the
-// minimum wait.
-void playVoiceByKey(engine::Node* label, const std::string& key, std::function<void()> done, float minWait) {
+// Checks every 0.1 s on the node whether the key still sounds; its end runs `done`.
+void pollVoiceEnd(engine::Node* node, const std::string& key, std::function<void()> done) {
+    engine::WeakRef<engine::Node> weakNode(node);
+    node->runAction(engine::Sequence::create(engine::DelayTime::create(0.1f),
+                                             engine::CallFunc::create([weakNode, key, done] {
+                                                 engine::Node* alive = weakNode.get();
+                                                 if (!alive) return;
+                                                 if (Common::sound.isPlaying(key)) {
+                                                     pollVoiceEnd(alive, key, done);
+                                                 } else {
+                                                     done();
+                                                 }
+                                             })));
+}
+
+// The keyed controller's sound and its end; without a sound, the minimum wait.
+void playVoiceByKey(engine::Node* timerNode, const std::string& key, std::function<void()> done,
+                    float minWait) {
     int id = Common::sound.play(key);
-    if (!label) return;
+    if (!timerNode) return;
     if (id < 0) {
-        label->runAction(engine::Sequence::create(engine::DelayTime::create(minWait),
-                                                  engine::CallFunc::create(std::move(done))));
+        timerNode->runAction(engine::Sequence::create(engine::DelayTime::create(minWait),
+                                                      engine::CallFunc::create(std::move(done))));
         return;
     }
-    auto poll = std::make_shared<std::function<void()>>();
-    engine::WeakRef<engine::Node> weakLabel(label);
-    *poll = [weakLabel, key, done, poll] {
-        engine::Node* node = weakLabel.get();
-        if (!node) return;
-        if (!Common::sound.isPlaying(key)) {
-            *poll = nullptr;  // breaks the cycle of the shared function with itself
-            done();
-            return;
-        }
-        std::function<void()> again = *poll;
-        node->runAction(
-            engine::Sequence::create(engine::DelayTime::create(0.1f), engine::CallFunc::create(again)));
-    };
-    std::function<void()> first = *poll;
-    label->runAction(
-        engine::Sequence::create(engine::DelayTime::create(0.1f), engine::CallFunc::create(first)));
+    pollVoiceEnd(timerNode, key, std::move(done));
 }
 
 // Smaller in English, then on one line unless that line reaches the width.

@@ -175,6 +175,18 @@ TEST_F(MCommonStoryTest, AutoplayMovesOnFiveSecondsAfterAnUnknownVoiceAndWaitsAt
     EXPECT_TRUE(journal.empty());
 }
 
+TEST_F(MCommonStoryTest, AutoplayMovesOnWhenAPlayedVoiceEnds) {
+    // "Common:longSFX" lasts 3 s from the shown step at 0.5 s.
+    MCommonStory* story = open({"npcGirl,bubbleGirl,msg:hello,Common:longSFX", kBoy}, true);
+    stepTo(3.3f);
+    EXPECT_EQ(story->getCurrentIndex(), 0);
+    stepTo(3.8f);
+    EXPECT_EQ(story->getCurrentIndex(), 1);
+    stepTo(4.2f);
+    EXPECT_FALSE(node("bubbleGirl")->isVisible());
+    EXPECT_TRUE(node("bubbleBoy")->isVisible());
+}
+
 TEST_F(MCommonStoryTest, AVoiceEndOfAnEntryAlreadyLeftDoesNotMoveTheStory) {
     MCommonStory* story = open({kGirl, kBoy, kFriend}, true);
     stepTo(2.6f);
