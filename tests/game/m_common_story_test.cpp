@@ -80,8 +80,9 @@ TEST_F(MCommonStoryTest, TapsAreLockedOutForTwoSecondsAfterTheShownStepThenStepO
     stepTo(3.7f);
     harness.tap(kTapPoint);
     EXPECT_EQ(journal, std::vector<std::string>({"closed"})) << "a tap past the last entry closes";
+    engine::WeakRef<MCommonStory> alive(story);
     stepTo(4.6f);
-    EXPECT_EQ(story->getParent(), nullptr) << "the story removes itself";
+    EXPECT_TRUE(!alive || !alive->getParent()) << "the story removes itself";
 }
 
 TEST_F(MCommonStoryTest, TheSkipButtonWaitsTwoSecondsThenSlidesInAndEndsTheStoryOnce) {

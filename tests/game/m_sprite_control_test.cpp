@@ -157,9 +157,10 @@ TEST_F(MSpriteControlTest, DeleteMovesTheControlToTheLastStickerLeftOrDismissesI
         control->setEnabled(true, true);
         control->setControlSptire(doomed);
 
+        engine::WeakRef<ZXSprite> deleted(doomed);
         harness.tap(worldOf(control->getButton(MSpriteControl::kDeleteTag)));
         harness.step();
-        EXPECT_EQ(doomed->getParent(), nullptr) << c.name;
+        EXPECT_TRUE(!deleted || !deleted->getParent()) << c.name;
         if (c.attachedToLast) {
             EXPECT_EQ(control->getControlSprite(), last) << c.name;
             EXPECT_TRUE(control->isEnabled()) << c.name;
