@@ -8,7 +8,9 @@
 #include "engine/scene/director.h"
 
 void HostSplash::draw() {
-    if (!_shown || _failed) return;
+    bool shown = _shown;
+    if (_hiding) _shown = _hiding = false;
+    if (!shown || _failed) return;
     engine::Director* director = engine::Director::getInstance();
     engine::Renderer* renderer = director->getRenderer();
     if (!renderer) return;

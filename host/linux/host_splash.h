@@ -15,7 +15,10 @@ class HostSplash {
     static constexpr const char* kPicture = "host/splash.png";
 
     void show() { _shown = true; }
-    void hide() { _shown = false; }
+    // From the next frame on: the library reports its splash over in the frame that asks
+    // for the next scene, which the director puts in place only at the start of the next
+    // one, so this frame still shows the splash's empty scene under the picture.
+    void hide() { _hiding = true; }
     bool isShown() const { return _shown; }
 
     // Draws the picture over the frame while shown; a picture that cannot be loaded is
@@ -24,6 +27,7 @@ class HostSplash {
 
   private:
     bool _shown = false;
+    bool _hiding = false;
     bool _failed = false;
     engine::RefPtr<engine::Sprite> _sprite;
 };
