@@ -87,7 +87,8 @@ class Screenshots {
 // <out>/screenshots/ without the previous run's pictures; "" when it cannot be made.
 std::string prepareScreenshotFolder(const std::string& out) {
     std::error_code error;
-    std::filesystem::path folder = std::filesystem::absolute(std::filesystem::path(out) / "screenshots", error);
+    std::filesystem::path folder =
+        std::filesystem::absolute(std::filesystem::path(out) / "screenshots", error);
     std::filesystem::create_directories(folder, error);
     if (error) {
         engine::log(engine::LogPriority::Error, kTag, "cannot make the screenshot folder %s: %s",
@@ -128,7 +129,8 @@ void forwardInput(engine::GLContext& context, engine::Director& director) {
                 break;
             case engine::WindowEvent::Kind::Key:
                 if (view)
-                    view->handleKey(static_cast<engine::EventKeyboard::KeyCode>(event.keyCode), event.pressed);
+                    view->handleKey(static_cast<engine::EventKeyboard::KeyCode>(event.keyCode),
+                                    event.pressed);
                 break;
         }
     }

@@ -89,7 +89,9 @@ bool parseRunnerOptions(int argc, const char* const* argv, RunnerOptions& option
         long whole = 0;
         if (option == "--content" || option == "--out" || option == "--data") {
             ok = *value != '\0';
-            (option == "--content" ? options.content : option == "--out" ? options.out : options.data) = value;
+            (option == "--content" ? options.content
+             : option == "--out"   ? options.out
+                                   : options.data) = value;
         } else if (option == "--scene") {
             ok = parseWhole(value, 1, 999, whole);
             options.scene = static_cast<int>(whole);
@@ -99,7 +101,8 @@ bool parseRunnerOptions(int argc, const char* const* argv, RunnerOptions& option
         } else if (option == "--seconds") {
             char* end = nullptr;
             double seconds = std::strtod(value, &end);
-            ok = end != value && *end == '\0' && std::isfinite(seconds) && seconds > 0 && seconds <= 24 * 3600;
+            ok =
+                end != value && *end == '\0' && std::isfinite(seconds) && seconds > 0 && seconds <= 24 * 3600;
             options.seconds = seconds;
         } else if (option == "--size") {
             ok = parseSize(value, options.width, options.height);

@@ -5,13 +5,13 @@
 #include <string>
 
 struct RunnerOptions {
-    std::string content;         // the content folder; empty: the tree's own
-    std::string out = "out";     // screenshots go to <out>/screenshots/
-    std::string data;            // settings, the host's cache and pictures; empty: the user's folders
-    int scene = 0;               // 0: the splash, then the welcome scene
-    std::string parameter;       // handed to the scene of `scene` as a C string
-    bool hasParameter = false;   // a scene without one gets a null parameter
-    double seconds = -1;         // -1: until the window closes (headless: kHeadlessSeconds)
+    std::string content;        // the content folder; empty: the tree's own
+    std::string out = "out";    // screenshots go to <out>/screenshots/
+    std::string data;           // settings, the host's cache and pictures; empty: the user's folders
+    int scene = 0;              // 0: the splash, then the welcome scene
+    std::string parameter;      // handed to the scene of `scene` as a C string
+    bool hasParameter = false;  // a scene without one gets a null parameter
+    double seconds = -1;        // -1: until the window closes (headless: kHeadlessSeconds)
     int width = 432;
     int height = 936;
     bool headless = false;

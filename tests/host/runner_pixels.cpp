@@ -12,7 +12,8 @@ struct Rgb {
 };
 
 bool near(const Rgb& a, const Rgb& b, int tolerance) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
 }
 
 Rgb pixel(const engine::Image& image, int x, int y) {
@@ -22,7 +23,8 @@ Rgb pixel(const engine::Image& image, int x, int y) {
 
 // At a fraction of the width and height, from the top left.
 Rgb pixelAt(const engine::Image& image, float fx, float fy) {
-    return pixel(image, static_cast<int>(fx * (image.getWidth() - 1)), static_cast<int>(fy * (image.getHeight() - 1)));
+    return pixel(image, static_cast<int>(fx * (image.getWidth() - 1)),
+                 static_cast<int>(fy * (image.getHeight() - 1)));
 }
 
 }  // namespace
@@ -43,7 +45,8 @@ std::ostream& operator<<(std::ostream& out, Look look) {
 
 Look lookOf(const std::string& png) {
     engine::RefPtr<engine::Image> image = engine::Image::make();
-    if (!image->initWithImageFile(png) || image->getWidth() < 16 || image->getHeight() < 16) return Look::Unreadable;
+    if (!image->initWithImageFile(png) || image->getWidth() < 16 || image->getHeight() < 16)
+        return Look::Unreadable;
     const Rgb violet{40, 16, 84}, gold{255, 200, 60}, pink{255, 170, 210}, yellow{255, 210, 60};
     if (near(pixelAt(*image, 0.02f, 0.01f), violet, 24) && near(pixelAt(*image, 0.5f, 0.42f), gold, 24))
         return Look::Splash;

@@ -22,8 +22,9 @@ using runner_test::Finished;
 struct RunnerRun {
     engine::testing::TempFolder folder;
     std::map<std::string, std::string> environment{
-        {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"XDG_CACHE_HOME", ""}, {"ORVANE_CACHE_DIR", ""},
-        {"ORVANE_PICTURES_DIR", ""}, {"XDG_PICTURES_DIR", ""}, {"ORVANE_HOST", ""}};
+        {"DISPLAY", ""},          {"WAYLAND_DISPLAY", ""},     {"XDG_CACHE_HOME", ""},
+        {"ORVANE_CACHE_DIR", ""}, {"ORVANE_PICTURES_DIR", ""}, {"XDG_PICTURES_DIR", ""},
+        {"ORVANE_HOST", ""}};
 
     RunnerRun() { environment["HOME"] = folder / "home"; }
 
@@ -53,8 +54,10 @@ TEST(RunnerHeadless, TheFirstScreenshotsShowTheSplashPictureThenTheWelcomeScene)
         const char* name;
         runner_test::Look look;
     } shots[] = {
-        {"t0000500ms.png", runner_test::Look::Splash},  {"t0002500ms.png", runner_test::Look::Splash},
-        {"t0003500ms.png", runner_test::Look::Welcome}, {"t0004000ms.png", runner_test::Look::Welcome},
+        {"t0000500ms.png", runner_test::Look::Splash},
+        {"t0002500ms.png", runner_test::Look::Splash},
+        {"t0003500ms.png", runner_test::Look::Welcome},
+        {"t0004000ms.png", runner_test::Look::Welcome},
     };
     for (const auto& shot : shots)
         EXPECT_EQ(runner_test::lookOf(run.screenshot(shot.name)), shot.look) << shot.name;
@@ -89,8 +92,9 @@ TEST(RunnerCommandLine, HelpListsEveryFlag) {
 
     ASSERT_TRUE(finished.exited);
     EXPECT_EQ(finished.status, 0);
-    for (const char* flag : {"--scene N", "--param TEXT", "--data DIR", "--out DIR", "--screenshots MS",
-                             "--seconds S", "--size WxH", "--headless", "--window", "--content DIR", "--help"})
+    for (const char* flag :
+         {"--scene N", "--param TEXT", "--data DIR", "--out DIR", "--screenshots MS", "--seconds S",
+          "--size WxH", "--headless", "--window", "--content DIR", "--help"})
         EXPECT_NE(finished.output.find(flag), std::string::npos) << flag;
     EXPECT_NE(finished.output.find("~/.local/share/orvane/"), std::string::npos) << "where settings go";
 }
@@ -141,8 +145,8 @@ TEST(RunnerDisplay, UnderWindowADisplayThatCannotBeOpenedEndsWithStatus2) {
         std::string display;
         std::string said;
     } cases[] = {
-        {absentDisplay(), "orvane-run: --window asks for a window, but DISPLAY=" + absentDisplay() +
-                              " cannot be opened"},
+        {absentDisplay(),
+         "orvane-run: --window asks for a window, but DISPLAY=" + absentDisplay() + " cannot be opened"},
         {"", "orvane-run: --window asks for a window, but no display is set (DISPLAY)"},
     };
     for (const auto& c : cases) {

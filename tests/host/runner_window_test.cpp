@@ -52,8 +52,9 @@ class VirtualDisplay {
             return "";
         }
         _server = std::make_unique<Process>(
-            xvfb, std::vector<std::string>{"-displayfd", std::to_string(fds[1]), "-screen", "0", "800x1100x24",
-                                           "-nolisten", "tcp"},
+            xvfb,
+            std::vector<std::string>{"-displayfd", std::to_string(fds[1]), "-screen", "0", "800x1100x24",
+                                     "-nolisten", "tcp"},
             std::map<std::string, std::string>{}, logFile);
         close(fds[1]);
         std::string number;
@@ -103,8 +104,8 @@ TEST(RunnerWindow, ShowsTheSplashThenTheSceneAndAClickReachesTheGame) {
     std::string xdotool = findProgram("xdotool");
     ASSERT_FALSE(xdotool.empty()) << "no xdotool on the PATH (tools/install-deps installs it)";
 
-    std::map<std::string, std::string> environment{{"DISPLAY", name}, {"WAYLAND_DISPLAY", ""},
-                                                   {"HOME", folder / "home"}, {"ORVANE_HOST", ""}};
+    std::map<std::string, std::string> environment{
+        {"DISPLAY", name}, {"WAYLAND_DISPLAY", ""}, {"HOME", folder / "home"}, {"ORVANE_HOST", ""}};
     std::string out = folder / "out", data = folder / "data";
     Process runner(ORVANE_RUNNER,
                    {"--window", "--screenshots", "100", "--seconds", "8", "--out", out, "--data", data},
@@ -127,8 +128,8 @@ TEST(RunnerWindow, ShowsTheSplashThenTheSceneAndAClickReachesTheGame) {
         << runner_test::readFile(folder / "runner.txt");
     const int clickX = 100, clickY = 150;
     Finished click = runner_test::run(xdotool,
-                                      {"search", "--sync", "--name", "Orvane Game", "mousemove", "--window", "%1",
-                                       std::to_string(clickX), std::to_string(clickY), "click", "1"},
+                                      {"search", "--sync", "--name", "Orvane Game", "mousemove", "--window",
+                                       "%1", std::to_string(clickX), std::to_string(clickY), "click", "1"},
                                       environment, folder / "xdotool.txt", 20);
     EXPECT_TRUE(click.exited && click.status == 0) << click.output;
 
@@ -143,8 +144,9 @@ TEST(RunnerWindow, ShowsTheSplashThenTheSceneAndAClickReachesTheGame) {
         return runner_test::lookOf(shot) == runner_test::Look::Welcome;
     });
     ASSERT_NE(firstWelcome, shots.end()) << "the scene after the splash never showed";
-    auto sparkle = std::find_if(firstWelcome, shots.end(),
-                                [&](const std::string& shot) { return runner_test::isWhiteAt(shot, clickX, clickY); });
+    auto sparkle = std::find_if(firstWelcome, shots.end(), [&](const std::string& shot) {
+        return runner_test::isWhiteAt(shot, clickX, clickY);
+    });
     EXPECT_NE(sparkle, shots.end()) << "the click left no sparkle where it landed";
 }
 
