@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -62,6 +63,29 @@ TEST(RunnerHeadless, TheFirstScreenshotsShowTheSplashPictureThenTheWelcomeScene)
     for (const auto& shot : shots)
         EXPECT_EQ(runner_test::lookOf(run.screenshot(shot.name)), shot.look) << shot.name;
     EXPECT_NE(runner_test::readFile(run.data() + "/cache/host.log").find("action 14: \n"), std::string::npos);
+}
+
+TEST(RunnerHeadless, EveryFrameShowsTheSplashPictureOrTheSceneAfterItNeverTheEmptySplashScene) {
+    RunnerRun run;
+    Finished finished = run({"--out", run.out(), "--data", run.data(), "--seconds", "3.3", "--screenshots",
+                             "16", "--size", "144x312"});
+    ASSERT_TRUE(finished.exited) << finished.output;
+    ASSERT_EQ(finished.status, 0) << finished.output;
+
+    std::vector<std::string> shots;
+    for (const auto& entry : std::filesystem::directory_iterator(run.out() + "/screenshots"))
+        shots.push_back(entry.path().filename().string());
+    std::sort(shots.begin(), shots.end());
+    ASSERT_GT(shots.size(), 190u);
+    std::string looks;  // one letter a frame: S splash, W welcome, ? anything else
+    for (const auto& shot : shots) {
+        runner_test::Look look = runner_test::lookOf(run.screenshot(shot));
+        looks += look == runner_test::Look::Splash ? 'S' : look == runner_test::Look::Welcome ? 'W' : '?';
+    }
+    std::size_t firstWelcome = looks.find('W');
+    ASSERT_NE(firstWelcome, std::string::npos) << looks;
+    EXPECT_EQ(looks, std::string(firstWelcome, 'S') + std::string(looks.size() - firstWelcome, 'W'));
+    EXPECT_GE(shots[firstWelcome], "t0003000ms.png") << "the picture stays for the splash's 3 s";
 }
 
 TEST(RunnerHeadless, ASceneNumberStartsThereAtOnceWithoutTheSplash) {
