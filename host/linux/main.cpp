@@ -291,12 +291,9 @@ int main(int argc, char** argv) {
         engine::log(engine::LogPriority::Error, kTag, "the launch sequence failed");
         return shutDown(1);
     }
-    // Kept for the whole run: the scene may hold on to it.
-    static std::string parameter;
-    parameter = options.parameter;
-    if (options.scene != 0 &&
-        !startAtScene(options.scene, options.hasParameter ? const_cast<char*>(parameter.c_str()) : nullptr))
-        return shutDown(2);
+    // The scene may keep the parameter: `options` outlives every scene of the run.
+    char* parameter = options.hasParameter ? options.parameter.data() : nullptr;
+    if (options.scene != 0 && !startAtScene(options.scene, parameter)) return shutDown(2);
 
     int status = window ? runWindow(*context, options.seconds, screenshots)
                         : runHeadless(options.seconds > 0 ? options.seconds : kHeadlessSeconds, screenshots);
