@@ -22,6 +22,11 @@ std::string readFile(const std::string& path) {
     return text.str();
 }
 
+std::string runnerAsanOptions() {
+    const char* own = std::getenv("ASAN_OPTIONS");
+    return std::string(own && *own ? std::string(own) + ":" : "") + "detect_leaks=0";
+}
+
 Process::Process(const std::string& program, const std::vector<std::string>& arguments,
                  const std::map<std::string, std::string>& environment, const std::string& outputFile)
     : _outputFile(outputFile) {

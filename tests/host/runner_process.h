@@ -49,4 +49,10 @@ Finished run(const std::string& program, const std::vector<std::string>& argumen
 
 std::string readFile(const std::string& path);
 
+// The sanitizer options for a runner process: the test's own without leak checking. The
+// runner ends its GL display at exit, which unloads the software driver, and the leak
+// checker then cannot name the driver's process-long allocations to suppress them; the
+// library's own leaks are checked in the test processes, which keep the driver loaded.
+std::string runnerAsanOptions();
+
 }  // namespace runner_test

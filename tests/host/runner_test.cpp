@@ -27,7 +27,10 @@ struct RunnerRun {
         {"ORVANE_CACHE_DIR", ""}, {"ORVANE_PICTURES_DIR", ""}, {"XDG_PICTURES_DIR", ""},
         {"ORVANE_HOST", ""}};
 
-    RunnerRun() { environment["HOME"] = folder / "home"; }
+    RunnerRun() {
+        environment["HOME"] = folder / "home";
+        environment["ASAN_OPTIONS"] = runner_test::runnerAsanOptions();
+    }
 
     std::string out() const { return folder / "out"; }
     std::string data() const { return folder / "data"; }

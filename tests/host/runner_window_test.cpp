@@ -104,8 +104,11 @@ TEST(RunnerWindow, ShowsTheSplashThenTheSceneAndAClickReachesTheGame) {
     std::string xdotool = findProgram("xdotool");
     ASSERT_FALSE(xdotool.empty()) << "no xdotool on the PATH (tools/install-deps installs it)";
 
-    std::map<std::string, std::string> environment{
-        {"DISPLAY", name}, {"WAYLAND_DISPLAY", ""}, {"HOME", folder / "home"}, {"ORVANE_HOST", ""}};
+    std::map<std::string, std::string> environment{{"DISPLAY", name},
+                                                   {"WAYLAND_DISPLAY", ""},
+                                                   {"HOME", folder / "home"},
+                                                   {"ORVANE_HOST", ""},
+                                                   {"ASAN_OPTIONS", runner_test::runnerAsanOptions()}};
     std::string out = folder / "out", data = folder / "data";
     Process runner(ORVANE_RUNNER,
                    {"--window", "--screenshots", "100", "--seconds", "8", "--out", out, "--data", data},
