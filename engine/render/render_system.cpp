@@ -17,6 +17,7 @@ struct State {
     bool screenUndefined = true;
     std::unique_ptr<GLContext> ownedContext;
     std::unique_ptr<Renderer> renderer;
+    std::function<void()> overlay;
 };
 
 State& state() {
@@ -91,6 +92,10 @@ GLContext* RenderSystem::getContext() {
     return state().context;
 }
 
+void RenderSystem::setFrameOverlay(std::function<void()> overlay) {
+    state().overlay = std::move(overlay);
+}
+
 void RenderSystem::beginFrame() {
     State& s = state();
     Director* director = Director::getInstance();
@@ -135,6 +140,7 @@ void RenderSystem::beginFrame() {
 void RenderSystem::endFrame() {
     State& s = state();
     s.renderer->render();
+    if (s.overlay) s.overlay();
     s.context->swapBuffers();
 }
 
