@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -180,10 +181,13 @@ int runHeadless(double seconds, Screenshots& screenshots) {
 // What the scene's preloader would have warmed loads on first use instead.
 bool startAtScene(int number, void* parameter) {
     if (!PLoader::getLoader(number)) {
+        // Real scenes and the runner's stand-ins alike: every number --scene can start.
+        std::set<int> numbers;
+        for (const auto* map : {PLoader::s_loaderMap, PLoader::s_standInMap})
+            if (map)
+                for (const auto& entry : *map) numbers.insert(entry.first);
         std::string known;
-        if (PLoader::s_loaderMap)
-            for (const auto& entry : *PLoader::s_loaderMap)
-                known += (known.empty() ? "" : ", ") + std::to_string(entry.first);
+        for (int n : numbers) known += (known.empty() ? "" : ", ") + std::to_string(n);
         std::fprintf(stderr, "orvane-run: no scene is registered as %d (registered: %s)\n", number,
                      known.empty() ? "none" : known.c_str());
         return false;
