@@ -2,8 +2,9 @@
 // drawn through the engine (nodes, visit, renderer) and, in the same run, by a
 // hand-written batched GL loop of the same scene (one vertex buffer, one draw call per
 // texture). The engine's figure is its frame time over the hand-written one
-// ("ratio"); "draw calls" is the engine's per frame. Both frames end with glFinish,
-// so the software rasteriser's work is inside the time.
+// ("ratio", judged by its median over the repetitions); "draw calls" is the engine's
+// per frame. Both frames end with glFinish, so the software rasteriser's work is
+// inside the time. The reported time is the engine's frame.
 
 #include <benchmark/benchmark.h>
 
@@ -168,29 +169,31 @@ void BM_Sprites(benchmark::State& state) {
     };
     harness.step();
     Renderer* renderer = RenderSystem::getRenderer();
-    auto engineStart = std::chrono::steady_clock::now();
+    // Frames of the two alternate, so a load that comes and goes on the machine falls
+    // on both alike.
+    HandWrittenBatch reference(sprites, textures);
+    GLuint screen = RenderSystem::getContext()->getScreenFramebuffer();
+    reference.frame(0, screen);
+    double engineSeconds = 0, handSeconds = 0;
+    std::size_t drawCalls = 0;
+    int handFrame = 0;
     for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
         move();
         harness.step();
         glFinish();
-    }
-    double engineSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - engineStart).count();
-    double handSeconds = 0;
-    {
-        // The same number of frames by hand, timed the same way.
-        HandWrittenBatch reference(sprites, textures);
-        GLuint screen = RenderSystem::getContext()->getScreenFramebuffer();
-        reference.frame(0, screen);
-        auto start = std::chrono::steady_clock::now();
-        for (benchmark::IterationCount f = 0; f < state.iterations(); ++f)
-            reference.frame(static_cast<int>(f), screen);
-        handSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        auto middle = std::chrono::steady_clock::now();
+        drawCalls = renderer->getDrawnBatches();
+        reference.frame(++handFrame, screen);
+        auto end = std::chrono::steady_clock::now();
+        engineSeconds += std::chrono::duration<double>(middle - start).count();
+        handSeconds += std::chrono::duration<double>(end - middle).count();
+        state.SetIterationTime(std::chrono::duration<double>(middle - start).count());
     }
     auto frames = static_cast<double>(state.iterations());
     state.counters["sprites"] = sprites;
     state.counters["textures"] = textureCount;
-    state.counters["draw calls"] = static_cast<double>(renderer->getDrawnBatches());
+    state.counters["draw calls"] = static_cast<double>(drawCalls);
     state.counters["frames/s"] = frames / engineSeconds;
     state.counters["hand GL frames/s"] = frames / handSeconds;
     // Engine frame time over the hand-written one: 1 would be as fast as hand-written GL.
@@ -200,10 +203,12 @@ void BM_Sprites(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Sprites)
-    ->ArgsProduct({{1000, 5000, 10000}, {1, 4}})
+    ->ArgsProduct({{1000, 5000, 10000, 20000}, {1, 4}})
     ->ArgNames({"sprites", "textures"})
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseManualTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 
