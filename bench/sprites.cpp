@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <vector>
@@ -47,8 +48,11 @@ std::vector<RefPtr<Texture2D>> makeTextures(int count) {
     return textures;
 }
 
+// 16-bit indices reach this many quads from one attribute offset.
+constexpr int kQuadsPerDraw = 65536 / 4;
+
 // The hand-written reference: quads transformed on the CPU into one buffer, sorted by
-// texture, one glDrawElements per texture.
+// texture, one glDrawElements per texture (per 16,384 quads of a texture).
 class HandWrittenBatch {
   public:
     HandWrittenBatch(int sprites, const std::vector<RefPtr<Texture2D>>& textures)
@@ -60,7 +64,7 @@ class HandWrittenBatch {
         std::vector<uint16_t> indices;
         int perTexture =
             (sprites + static_cast<int>(textures.size()) - 1) / static_cast<int>(textures.size());
-        for (int q = 0; q < perTexture; ++q) {
+        for (int q = 0; q < std::min(perTexture, kQuadsPerDraw); ++q) {
             auto b = static_cast<uint16_t>(q * 4);
             indices.insert(indices.end(), {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 3),
                                            uint16_t(b + 2), uint16_t(b + 1)});
@@ -113,15 +117,18 @@ class HandWrittenBatch {
             glEnableVertexAttribArray(a);
         glActiveTexture(GL_TEXTURE0);
         for (int t = 0; t < textureCount; ++t) {
-            size_t first = static_cast<size_t>(t * perTexture) * sizeof(Vertex) * 4;
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                                  reinterpret_cast<void*>(first + offsetof(Vertex, position)));
-            glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                                  reinterpret_cast<void*>(first + offsetof(Vertex, color)));
-            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                                  reinterpret_cast<void*>(first + offsetof(Vertex, texCoord)));
             glBindTexture(GL_TEXTURE_2D, _textures[static_cast<size_t>(t)]->getName());
-            glDrawElements(GL_TRIANGLES, counts[static_cast<size_t>(t)] * 6, GL_UNSIGNED_SHORT, nullptr);
+            for (int done = 0; done < counts[static_cast<size_t>(t)]; done += kQuadsPerDraw) {
+                size_t first = static_cast<size_t>(t * perTexture + done) * sizeof(Vertex) * 4;
+                glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                      reinterpret_cast<void*>(first + offsetof(Vertex, position)));
+                glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                                      reinterpret_cast<void*>(first + offsetof(Vertex, color)));
+                glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                      reinterpret_cast<void*>(first + offsetof(Vertex, texCoord)));
+                int quads = std::min(kQuadsPerDraw, counts[static_cast<size_t>(t)] - done);
+                glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, nullptr);
+            }
         }
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);

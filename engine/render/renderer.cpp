@@ -52,6 +52,17 @@ void transformInto(Vertex* out, const Vertex* in, std::size_t count, const Mat4&
         return;
     }
     const float* a = m.m;
+    if (a[2] == 0 && a[6] == 0 && a[8] == 0 && a[9] == 0 && a[10] == 1 && a[14] == 0) {
+        // A 2D node's transform: z passes through and adds nothing to x and y. The same
+        // values as the general sum, whose extra terms are zero.
+        for (std::size_t i = 0; i < count; ++i) {
+            const Vec3& p = in[i].position;
+            out[i].position = Vec3(a[0] * p.x + a[4] * p.y + a[12], a[1] * p.x + a[5] * p.y + a[13], p.z);
+            out[i].color = in[i].color;
+            out[i].texCoord = in[i].texCoord;
+        }
+        return;
+    }
     for (std::size_t i = 0; i < count; ++i) {
         const Vec3& p = in[i].position;
         out[i].position =
@@ -331,25 +342,27 @@ void Renderer::executeQueue(Frame& frame, int queueIndex, int depth) {
     drawRun();
 }
 
-void Renderer::ensureBuffers() {
+void Renderer::ensureBuffers(std::size_t quads) {
     if (!_vertexBuffer) glGenBuffers(1, &_vertexBuffer);
     if (!_indexBuffer) glGenBuffers(1, &_indexBuffer);
-    if (!_quadIndexBuffer) {
-        // Every batch of quads draws with the same pattern from its first vertex, so one
-        // buffer for the largest batch serves them all.
-        std::vector<uint16_t> pattern;
-        pattern.reserve(kMaxBatchVertices / 4 * 6);
-        for (std::size_t base = 0; base < kMaxBatchVertices; base += 4) {
-            auto b = static_cast<uint16_t>(base);
-            pattern.insert(pattern.end(), {b, static_cast<uint16_t>(b + 1), static_cast<uint16_t>(b + 2),
-                                           static_cast<uint16_t>(b + 3), static_cast<uint16_t>(b + 2),
-                                           static_cast<uint16_t>(b + 1)});
-        }
-        glGenBuffers(1, &_quadIndexBuffer);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadIndexBuffer);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(pattern.size() * sizeof(uint16_t)),
-                     pattern.data(), GL_STATIC_DRAW);
+    if (!_quadIndexBuffer) glGenBuffers(1, &_quadIndexBuffer);
+    if (quads <= _quadIndexQuads) return;
+    // Every batch of quads draws with the same pattern from its first vertex, so one
+    // buffer for the largest batch so far serves them all. It holds no more than the
+    // largest batch needs: the driver's work per draw grows with the buffer's size.
+    std::size_t made = std::min(quads, kMaxBatchVertices / 4);
+    std::vector<uint16_t> pattern;
+    pattern.reserve(made * 6);
+    for (std::size_t q = 0; q < made; ++q) {
+        auto b = static_cast<uint16_t>(q * 4);
+        pattern.insert(pattern.end(), {b, static_cast<uint16_t>(b + 1), static_cast<uint16_t>(b + 2),
+                                       static_cast<uint16_t>(b + 3), static_cast<uint16_t>(b + 2),
+                                       static_cast<uint16_t>(b + 1)});
     }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadIndexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(pattern.size() * sizeof(uint16_t)),
+                 pattern.data(), GL_STATIC_DRAW);
+    _quadIndexQuads = made;
 }
 
 namespace {
@@ -387,9 +400,22 @@ void Renderer::drawPending(Frame& frame, int depth) {
     _stageIndices.clear();
     _commandBatch.assign(_batchCommands.size(), 0);
 
+    // A run of quads queued one after another already lies in the frame's arena in
+    // drawing order: it is uploaded from there instead of being copied first.
+    bool inPlace = true;
+    for (uint32_t slot = 0; slot < _batchCommands.size() && inPlace; ++slot) {
+        const Stored& c = frame.commands[_batchCommands[slot]];
+        inPlace = c.type == RenderCommandType::Quad &&
+                  (slot == 0 || c.firstVertex == frame.commands[_batchCommands[slot - 1]].firstVertex +
+                                                     frame.commands[_batchCommands[slot - 1]].vertexCount);
+    }
+    uint32_t staged = 0;  // vertices of the run so far
+    auto stage = [&](const Vertex* from, uint32_t count) {
+        if (!inPlace) _stageVertices.insert(_stageVertices.end(), from, from + count);
+        staged += count;
+    };
     auto openBatch = [&](uint32_t commandSlot) {
-        batches.push_back({commandSlot, static_cast<uint32_t>(_stageVertices.size()), 0,
-                           static_cast<uint32_t>(_stageIndices.size()), 0, true});
+        batches.push_back({commandSlot, staged, 0, static_cast<uint32_t>(_stageIndices.size()), 0, true});
     };
     for (uint32_t slot = 0; slot < _batchCommands.size(); ++slot) {
         const Stored& c = frame.commands[_batchCommands[slot]];
@@ -406,7 +432,7 @@ void Renderer::drawPending(Frame& frame, int depth) {
                 Batch& b = batches.back();
                 uint32_t room = (static_cast<uint32_t>(kMaxBatchVertices) - b.vertexCount) / 4 * 4;
                 uint32_t fit = std::min(c.vertexCount - v, room);
-                _stageVertices.insert(_stageVertices.end(), source + v, source + v + fit);
+                stage(source + v, fit);
                 if (!b.quadsOnly) appendQuadIndices(_stageIndices, b.vertexCount, fit / 4);
                 b.vertexCount += fit;
                 b.indexCount += fit / 4 * 6;
@@ -421,7 +447,7 @@ void Renderer::drawPending(Frame& frame, int depth) {
                 b.quadsOnly = false;
             }
             auto base = static_cast<uint16_t>(b.vertexCount);
-            _stageVertices.insert(_stageVertices.end(), source, source + c.vertexCount);
+            stage(source, c.vertexCount);
             for (uint32_t i = 0; i < c.indexCount; ++i)
                 _stageIndices.push_back(static_cast<uint16_t>(base + frame.indices[c.firstIndex + i]));
             b.vertexCount += c.vertexCount;
@@ -429,9 +455,14 @@ void Renderer::drawPending(Frame& frame, int depth) {
         }
     }
 
-    ensureBuffers();
+    std::size_t mostQuads = 0;
+    for (const Batch& b : batches)
+        if (b.quadsOnly) mostQuads = std::max<std::size_t>(mostQuads, b.vertexCount / 4);
+    ensureBuffers(mostQuads);
     glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
-    upload(GL_ARRAY_BUFFER, _vertexBufferBytes, _stageVertices.data(), _stageVertices.size() * sizeof(Vertex));
+    const Vertex* vertices =
+        inPlace ? &frame.vertices[frame.commands[_batchCommands[0]].firstVertex] : _stageVertices.data();
+    upload(GL_ARRAY_BUFFER, _vertexBufferBytes, vertices, staged * sizeof(Vertex));
     GLuint boundIndices = 0;
     if (!_stageIndices.empty()) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);

@@ -114,7 +114,8 @@ class Renderer {
     void execute(Frame& frame);
     void executeQueue(Frame& frame, int queue, int depth);
     void drawPending(Frame& frame, int depth);
-    void ensureBuffers();
+    // Buffers made, the shared quad indices reaching `quads` quads.
+    void ensureBuffers(std::size_t quads);
     void uploadVertices();
     void takePendingInto(Frame& target);
 
@@ -126,7 +127,8 @@ class Renderer {
     std::size_t _vertexBufferBytes = 0;  // allocated size; uploads that fit reuse it
     GLuint _indexBuffer = 0;             // indices of batches that hold triangles
     std::size_t _indexBufferBytes = 0;
-    GLuint _quadIndexBuffer = 0;  // the quad pattern for a whole batch, made once
+    GLuint _quadIndexBuffer = 0;  // the quad pattern for the largest batch so far
+    std::size_t _quadIndexQuads = 0;
     GLbitfield _usedBuffers = 0;
     std::size_t _drawnBatches = 0;
     std::size_t _drawnVertices = 0;
