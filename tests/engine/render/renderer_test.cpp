@@ -279,6 +279,8 @@ TEST_F(RendererTest, QuadsAndTrianglesSharingABatchEachDrawWhereTheyAre) {
     const uint16_t squareIndices[6] = {0, 1, 2, 2, 1, 3};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
         std::vector<Quad> squares;
         squares.reserve(c.shapes.size());
         for (std::size_t i = 0; i < c.shapes.size(); ++i) {
