@@ -8,9 +8,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <new>
-#include <memory>
 #include <limits>
+#include <memory>
+#include <new>
 #include <utility>
 
 namespace engine {
@@ -173,7 +173,7 @@ JsonDocument JsonDocument::parse(const char* data, std::size_t length) {
 
 const JsonItem* JsonItem::get(std::string_view name) const {
     if (_type != JsonType::Object) return nullptr;
-    for (const JsonItem* child = _value.children, *end = _value.children + _size; child != end; ++child)
+    for (const JsonItem *child = _value.children, *end = _value.children + _size; child != end; ++child)
         if (child->name() == name) return child;
     return nullptr;
 }

@@ -66,7 +66,8 @@ GLProgramState* GLProgramState::getOrCreateDefaultTextured() {
     GLProgramCache::getInstance();
     if (g_defaultTextured.state && g_defaultTextured.cacheGeneration == GLProgramCache::getGeneration())
         return g_defaultTextured.state;
-    GLProgramState* state = getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    GLProgramState* state =
+        getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
     if (state) g_defaultTextured = {state, GLProgramCache::getGeneration()};
     return state;
 }

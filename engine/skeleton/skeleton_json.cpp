@@ -437,10 +437,11 @@ struct Reader {
             if (!slotItem->isObject())
                 return fail("skin " + quoted(skinName) + ": slot entries must be objects");
             for (const auto& attachmentItem : *slotItem) {
-                std::string where = "attachment " + quoted(std::string(attachmentItem->name())) + " in slot " +
-                                    quoted(std::string(slotItem->name())) + " of skin " + quoted(skinName);
-                auto attachment =
-                    readAttachment(*attachmentItem, skin, slotIndex, std::string(attachmentItem->name()), where);
+                std::string where = "attachment " + quoted(std::string(attachmentItem->name())) +
+                                    " in slot " + quoted(std::string(slotItem->name())) + " of skin " +
+                                    quoted(skinName);
+                auto attachment = readAttachment(*attachmentItem, skin, slotIndex,
+                                                 std::string(attachmentItem->name()), where);
                 if (!attachment) return false;
                 skin.addAttachment(slotIndex, std::string(attachmentItem->name()), std::move(attachment));
             }
@@ -550,7 +551,8 @@ struct Reader {
                            float* duration) {
         for (const auto& boneItem : bones) {
             int boneIndex = data.findBoneIndex(std::string(boneItem->name()));
-            std::string where = "animation " + quoted(animation) + ", bone " + quoted(std::string(boneItem->name()));
+            std::string where =
+                "animation " + quoted(animation) + ", bone " + quoted(std::string(boneItem->name()));
             if (boneIndex < 0) return fail(where + " does not exist");
             for (const auto& timelineItem : *boneItem) {
                 const std::string& kind = std::string(timelineItem->name());
@@ -589,7 +591,8 @@ struct Reader {
                            float* duration) {
         for (const auto& slotItem : slots) {
             int slotIndex = data.findSlotIndex(std::string(slotItem->name()));
-            std::string where = "animation " + quoted(animation) + ", slot " + quoted(std::string(slotItem->name()));
+            std::string where =
+                "animation " + quoted(animation) + ", slot " + quoted(std::string(slotItem->name()));
             if (slotIndex < 0) return fail(where + " does not exist");
             for (const auto& timelineItem : *slotItem) {
                 const std::string& kind = std::string(timelineItem->name());
@@ -643,8 +646,8 @@ struct Reader {
         if (const JsonItem* transform = animationItem.get("transform")) {
             for (const auto& item : *transform) {
                 TransformConstraintData* constraint = data.findTransformConstraint(std::string(item->name()));
-                std::string where =
-                    "animation " + quoted(animation) + ", transform constraint " + quoted(std::string(item->name()));
+                std::string where = "animation " + quoted(animation) + ", transform constraint " +
+                                    quoted(std::string(item->name()));
                 if (!constraint) return fail(where + " does not exist");
                 auto timeline = std::make_unique<TransformConstraintTimeline>(
                     indexIn(data.transformConstraints, constraint));
@@ -672,7 +675,8 @@ struct Reader {
                 if (slotIndex < 0) return fail(atSlot + " does not exist");
                 for (const auto& attachmentItem : *slotItem) {
                     std::string at = atSlot + ", attachment " + quoted(std::string(attachmentItem->name()));
-                    Attachment* attachment = skin->getAttachment(slotIndex, std::string(attachmentItem->name()));
+                    Attachment* attachment =
+                        skin->getAttachment(slotIndex, std::string(attachmentItem->name()));
                     if (!attachment) return fail(at + " does not exist");
                     if (!attachment->isMesh() && attachment->type() != AttachmentType::BoundingBox)
                         return fail(at + " has no vertices to deform");
