@@ -64,8 +64,8 @@ std::string parentOf(const std::string& path) {
 }
 
 // The whole file, read until end of file so that files whose size the system
-// does not report (pipes, /proc) are read completely too. A regular file is read
-// in one call asking for a byte more than its size: the short answer is its end.
+// does not report (pipes, /proc) are read completely too. A file of known size is
+// read in one call asking for a byte more than its size: the short answer is its end.
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -74,7 +74,9 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
         ::close(fd);
         return false;
     }
-    const bool regular = S_ISREG(info.st_mode);
+    // A short read ends a file whose size is known; /proc files report 0 and answer a
+    // page at a time, so they are read until the end is reported.
+    const bool sized = S_ISREG(info.st_mode) && info.st_size > 0;
     std::size_t ask = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : 64 * 1024;
     bool failed = false;
     for (;;) {
@@ -87,7 +89,7 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
         }
         bytes.resize(at + static_cast<std::size_t>(got > 0 ? got : 0));
         if (got < 0) failed = true;
-        if (got <= 0 || (regular && static_cast<std::size_t>(got) < ask)) break;
+        if (got <= 0 || (sized && static_cast<std::size_t>(got) < ask)) break;
         ask = 64 * 1024;
     }
     int saved = errno;
