@@ -400,14 +400,13 @@ void Renderer::drawPending(Frame& frame, int depth) {
     _stageIndices.clear();
     _commandBatch.assign(_batchCommands.size(), 0);
 
-    // A run of quads queued one after another already lies in the frame's arena in
-    // drawing order: it is uploaded from there instead of being copied first.
+    // A run of commands queued one after another already lies in the frame's arena in
+    // drawing order: its vertices are uploaded from there instead of being copied first.
     bool inPlace = true;
-    for (uint32_t slot = 0; slot < _batchCommands.size() && inPlace; ++slot) {
-        const Stored& c = frame.commands[_batchCommands[slot]];
-        inPlace = c.type == RenderCommandType::Quad &&
-                  (slot == 0 || c.firstVertex == frame.commands[_batchCommands[slot - 1]].firstVertex +
-                                                     frame.commands[_batchCommands[slot - 1]].vertexCount);
+    for (uint32_t slot = 1; slot < _batchCommands.size() && inPlace; ++slot) {
+        const Stored& previous = frame.commands[_batchCommands[slot - 1]];
+        inPlace =
+            frame.commands[_batchCommands[slot]].firstVertex == previous.firstVertex + previous.vertexCount;
     }
     uint32_t staged = 0;  // vertices of the run so far
     auto stage = [&](const Vertex* from, uint32_t count) {
