@@ -152,6 +152,8 @@ JsonDocument JsonDocument::parse(const char* data, std::size_t length) {
 
     rapidjson::MemoryStream stream(data + skipped, length - skipped);
     JsonBuilder builder{document, {}, {}, "", 0, false};
+    builder.pending.reserve(64);
+    builder.open.reserve(16);
     rapidjson::Reader reader;
     constexpr unsigned flags = rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseFullPrecisionFlag;
     rapidjson::ParseResult result = reader.Parse<flags>(stream, builder);
