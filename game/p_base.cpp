@@ -35,6 +35,16 @@ const MusicRow kMusicRows[] = {
 
 std::string PBase::s_publicUILayout = PBase::kPublicUILayout;
 
+void PBase::resetState() {
+    s_publicUILayout = kPublicUILayout;
+    s_homeConfirmations = 0;
+    s_starsTipIndex = -1;
+    s_charmsTipIndex = -1;
+    s_levelTipIndex = -1;
+    s_makeupSoundCount = 0;
+    s_dressSoundCount = 0;
+}
+
 PBase::~PBase() = default;
 
 bool PBase::init() {

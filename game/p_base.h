@@ -14,18 +14,26 @@
 // menu (p_base_menu.cpp).
 // GL thread only.
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/base/ref.h"
+#include "engine/base/ref_vector.h"
 #include "engine/math/vec2.h"
 #include "shell/game_number.h"
 #include "toolkit/nodes/zx_layer.h"
 
 namespace engine {
 class ColorLayer;
+class EventListenerCustom;
+class Image;
 class Layer;
+class Sprite;
+class Texture2D;
 }  // namespace engine
 class MPublicUI;
+class QVModalDialog;
 class QVPopupMenu;
 class ZXLayerJson;
 
@@ -44,10 +52,7 @@ class PBase : public ZXLayer {
     // The bar's layout when the scene's has no "ui"; kPublicUILayout unless a test points
     // it elsewhere.
     static std::string s_publicUILayout;
-    static void resetState() {
-        s_publicUILayout = kPublicUILayout;
-        s_homeConfirmations = 0;
-    }
+    static void resetState();
 
     ~PBase() override;
 
@@ -85,16 +90,74 @@ class PBase : public ZXLayer {
     virtual void doCameraEvent();
     virtual void startGame2() {}
     virtual void hideTips() {}
-    // Stand-ins of the reward dialog, tips and photo dialog; scenes and the dialogs'
-    // own code override them.
-    virtual void showRewardDialog(bool fromFinish, bool fromMap) {}
-    virtual void showTips001(const std::string& textKey, const std::string& buttonKey) {}
-    virtual void showTips002(const std::string& textKey, const std::string& noKey, const std::string& yesKey,
-                             int number) {}
-    virtual void showTips005(const std::string& textKey, bool flag) {}
+    // The reward dialog, null when its layout is missing.
+    virtual QVModalDialog* showRewardDialog(bool fromFinish, bool fromMap) { return nullptr; }
+    // A photo of the scene, framed by the picture at path when one is given.
     virtual void showSnapshot(const std::string& path) {}
-    virtual void showInfoDialog() {}
+    // The information dialog of the welcome scene's toolbar: contact, like and rate.
+    virtual void showInfoDialog();
     virtual void showMoreGame();
+
+    // ---- tips dialogs and prompts (p_base_tips.cpp); text and title keys are message
+    // keys, titles looked up as "Button:" + key. Each returns its dialog, null when the
+    // layout is missing. The flags marked unused are kept for the callers' sake.
+    // One button that closes the dialog.
+    virtual QVModalDialog* showTips001(const std::string& textKey, const std::string& titleKey,
+                                       bool unusedFlag = true);
+    // "no" closes; "go" closes first with closeFirst, else plays the button sound and
+    // stays, then runs the callback. The back key acts as "no".
+    virtual QVModalDialog* showTips002(const std::string& textKey, const std::string& leftKey,
+                                       const std::string& rightKey, std::function<void()> callback,
+                                       bool unusedFlag = true, bool closeFirst = false);
+    // Reports the chosen title key; neither button closes the dialog.
+    QVModalDialog* showTips003(const std::string& textKey, const std::string& leftKey,
+                               const std::string& rightKey, std::function<void(const std::string&)> callback,
+                               bool unusedFlag = true);
+    // The item prompt of the mystery house: "a.png[,b.png]" a picture (b its backing) moved
+    // by offset, or "a.json[,b.json]" two skeletons that share the first one's centring.
+    QVModalDialog* showTips004(const std::string& iconSpec, engine::Vec2 offset, const std::string& leftKey,
+                               const std::string& rightKey, std::function<void()> callback);
+    // The same with a ready sprite in the icon's place; the callback gets the title key.
+    QVModalDialog* showTips004(engine::Sprite* sprite, const std::string& leftKey,
+                               const std::string& rightKey, std::function<void(const std::string&)> callback);
+    // "Not enough": a one-button message in a mini-game (and in the training with the
+    // flag), else a prompt that sends the player to a random activity.
+    virtual QVModalDialog* showTips005(const std::string& textKey, bool flag);
+    QVModalDialog* showCharmsNotEnough();
+    QVModalDialog* showStarsNotEnough();
+    // The makeup and dress-up scenes' spoken reminder, every fourth item choice.
+    void playRandomSound();
+    // The previous list index of each random prompt (-1: none yet), and the reminder's
+    // counters; process-wide.
+    static int s_starsTipIndex;
+    static int s_charmsTipIndex;
+    static int s_levelTipIndex;
+    static int s_makeupSoundCount;
+    static int s_dressSoundCount;
+
+    // ---- own-economy lock marks (p_base_locks.cpp)
+    static constexpr int kLockUserTag = 1011;
+    static constexpr int kMarkZ = 1000;
+    static constexpr const char* kLockMark = "other";
+    static constexpr const char* kNewMark = "new";
+    static constexpr const char* kRefreshLockKey = "refreshLock";
+    // Marks a touch-aware item: user string area ":" kind ("prop" or "diy"), user tag
+    // 1011. Other nodes and a false flag are left alone.
+    void setLockInfo(engine::Node* node, const std::string& userString, bool on);
+    // refreshLock now, then every second for the scene's life.
+    void startRefreshLock();
+    // A lock mark on every item not owned, a "new" badge on owned ones not yet used.
+    // The flags change nothing.
+    virtual void refreshLock(bool refresh, bool animate);
+    // The item has a visible lock mark.
+    bool isLocked(engine::Node* node);
+    // Call first when an item is touched: a locked item offers its shop and uses the
+    // touch (true); a badge is cleared once and the touch goes on (false).
+    bool isStoreEvent(engine::Node* node);
+    // The item id of a node name: the name when it reads as a non-zero number, else "0"
+    // and its last two characters (the whole name when shorter).
+    static std::string getLockItemId(const std::string& name);
+    const engine::RefVector<engine::Node>& getLockNodes() const { return _lockNodes; }
 
     // ---- services
     std::string getGameName();
@@ -149,4 +212,5 @@ class PBase : public ZXLayer {
     bool _adBannerShown = false;
     engine::RefPtr<MPublicUI> _publicUI;
     engine::RefPtr<QVPopupMenu> _popupMenu;
+    engine::RefVector<engine::Node> _lockNodes;  // items marked by setLockInfo
 };
