@@ -43,7 +43,8 @@ class ServiceScene : public PBase {
 
 class ServiceSceneTest : public GameSceneTest {
   protected:
-    ServiceSceneTest() {
+    ServiceSceneTest() : ServiceSceneTest(quietOptions()) {}
+    explicit ServiceSceneTest(const engine::testing::Harness::Options& options) : GameSceneTest(options) {
         harness.addBackgroundWait(ZXLayerJsonPreload::waitForWorkers);
         // The banner request needs the game's start-up.
         ZXUtils::start();
