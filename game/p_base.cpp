@@ -43,7 +43,6 @@ std::string PBase::s_giftLayout = PBase::kGiftLayout;
 void PBase::resetState() {
     s_publicUILayout = kPublicUILayout;
     s_giftLayout = kGiftLayout;
-    s_storyStarter = nullptr;
     s_homeConfirmations = 0;
     s_starsTipIndex = -1;
     s_charmsTipIndex = -1;

@@ -189,12 +189,14 @@ class PBase : public ZXLayer {
     static engine::Rect snapshotCrop(const engine::Size& size);
 
     // ---- the story (p_base_photos.cpp)
-    // The story player, filled by the story's side: it shows the layout's story over the
-    // scene and runs onClosed once when it closes; false when it shows nothing.
+    // The story player, filled by the story's side once for the run (no reset clears it):
+    // it shows the layout's story over the scene and runs onClosed once when it closes;
+    // false when it shows nothing.
     using StoryStarter =
         std::function<bool(PBase* scene, ZXLayerJson* layout, const std::vector<std::string>& entries,
                            std::function<void()> onClosed)>;
-    static StoryStarter s_storyStarter;
+    // Safe from static initialisers of other files.
+    static StoryStarter& storyStarter();
     // The story of the layout over the scene; startGame2 follows when it closes, or at
     // once (after showGameAds) when no story can be shown.
     virtual void showStory(const std::string& layoutPath, const std::vector<std::string>& entries);

@@ -52,7 +52,10 @@ bool writableFolder(const std::string& folder) {
 
 }  // namespace
 
-PBase::StoryStarter PBase::s_storyStarter;
+PBase::StoryStarter& PBase::storyStarter() {
+    static StoryStarter starter;
+    return starter;
+}
 
 float PBase::snapshotScale(const engine::Size& size) {
     if (size.width <= 0 || size.height <= 0) return 1;
@@ -298,7 +301,8 @@ void PBase::showStory(const std::string& layoutPath, const std::vector<std::stri
         layout->setPosition(_winSize.width / 2, _winSize.height / 2);
         layout->saveCurrentPosition();
     }
-    if (layout && s_storyStarter && s_storyStarter(this, layout, entries, afterStory)) {
+    const StoryStarter& starter = storyStarter();
+    if (layout && starter && starter(this, layout, entries, afterStory)) {
         ZXUtils::hideAds();
         refreshAdBanner(0);
         return;

@@ -254,7 +254,12 @@ class StoryScene : public PBase {
 TEST_F(PBasePhotosTest, AStoryRunsTheSecondStartWhenItClosesOrAtOnceWhenNoneCanBeShown) {
     std::function<void()> close;
     std::vector<std::string> given;
-    PBase::s_storyStarter = [&](PBase*, ZXLayerJson* layout, const std::vector<std::string>& entries,
+    // The story player's own starter comes back afterwards.
+    struct Restore {
+        PBase::StoryStarter saved = PBase::storyStarter();
+        ~Restore() { PBase::storyStarter() = saved; }
+    } restore;
+    PBase::storyStarter() = [&](PBase*, ZXLayerJson* layout, const std::vector<std::string>& entries,
                                 std::function<void()> onClosed) {
         EXPECT_NE(layout, nullptr);
         given = entries;
