@@ -157,6 +157,7 @@ TEST_F(PBaseRewardsTest, ABoxCanBePickedOnlyAfterTheShuffleAndOnceIn500ms) {
 TEST_F(PBaseRewardsTest, TheTouchLayerPaysFiveOnceAfterThreeSecondsAndClosesTheDialog) {
     ServiceScene* game = addScene(GameNumberHair);
     QVModalDialog* dialog = openReady(game);
+    engine::WeakRef<QVModalDialog> open(dialog);
     engine::Node* box = game->getGiftBoxes().at(1);
     int kind = static_cast<int>(dynamic_cast<ZXBase*>(box)->getUserTag());
     int before = MUtils::getUnlockItemNum(kind);
@@ -175,7 +176,7 @@ TEST_F(PBaseRewardsTest, TheTouchLayerPaysFiveOnceAfterThreeSecondsAndClosesTheD
     EXPECT_EQ(MUtils::getUnlockItemNum(kind), before + 5) << "paid once";
     stepSeconds(1);
     EXPECT_EQ(playsOf("Common:close") - closes, 1);
-    EXPECT_FALSE(dialog->getParent());
+    EXPECT_EQ(open.get(), nullptr);
     EXPECT_EQ(takeSwitch(), 0);
 }
 

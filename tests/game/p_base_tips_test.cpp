@@ -122,6 +122,7 @@ TEST_F(PBaseTipsTest, TheQuestionsGoButtonStaysOpenAndTheBackKeyActsAsNo) {
     ServiceScene* game = addScene(GameNumberMap);
     int calls = 0;
     QVModalDialog* dialog = game->showTips002("P010:tips009", "no", "yes", [&] { ++calls; });
+    engine::WeakRef<QVModalDialog> open(dialog);
     ZXLayerJson* layout = layoutOf(dialog);
     ASSERT_NE(layout, nullptr);
     EXPECT_EQ(layout->getSubButton("go")->getTitleControl()->getString(),
@@ -138,7 +139,7 @@ TEST_F(PBaseTipsTest, TheQuestionsGoButtonStaysOpenAndTheBackKeyActsAsNo) {
     harness.advanceClock(1000);
     harness.pressBack();
     stepSeconds(1);
-    EXPECT_FALSE(dialog->getParent()) << "the back key closes it as \"no\" does";
+    EXPECT_EQ(open.get(), nullptr) << "the back key closes it as \"no\" does";
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(playsOf("Common:close") - closeSounds, 1);
 
@@ -220,6 +221,7 @@ TEST_F(PBaseTipsTest, TheInformationDialogShowsItsTextsAndSendsEachChoiceToTheHo
     ServiceScene* game = addScene(GameNumberWelcome);
     game->showInfoDialog();
     QVModalDialog* dialog = lastDialog(scene);
+    engine::WeakRef<QVModalDialog> open(dialog);
     ZXLayerJson* layout = layoutOf(dialog);
     ASSERT_NE(layout, nullptr);
     EXPECT_EQ(layout->getSubLabel("infoDialog")->getString(), MUtils::getMessageByKey("info:title"));
@@ -244,7 +246,7 @@ TEST_F(PBaseTipsTest, TheInformationDialogShowsItsTextsAndSendsEachChoiceToTheHo
     stepSeconds(1);
     ASSERT_TRUE(click(layout, "close"));
     stepSeconds(1);
-    EXPECT_FALSE(dialog->getParent());
+    EXPECT_EQ(open.get(), nullptr);
 }
 
 TEST_F(PBaseTipsTest, TheReminderPlaysOnTheFourthChoiceAndWaitsWhileItsPairPlays) {
