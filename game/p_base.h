@@ -189,9 +189,8 @@ class PBase : public ZXLayer {
     static engine::Rect snapshotCrop(const engine::Size& size);
 
     // ---- the story (p_base_photos.cpp)
-    // The story player, filled by the story's side once for the run (no reset clears it):
-    // it shows the layout's story over the scene and runs onClosed once when it closes;
-    // false when it shows nothing.
+    // Shows the layout's story over the scene and runs onClosed once when it closes; false
+    // when it shows nothing. The story player by default; tests may swap it and put it back.
     using StoryStarter =
         std::function<bool(PBase* scene, ZXLayerJson* layout, const std::vector<std::string>& entries,
                            std::function<void()> onClosed)>;

@@ -17,6 +17,7 @@
 #include "engine/render/texture_cache.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
+#include "game/m_common_story.h"
 #include "game/m_snapshot_layer_json.h"
 #include "game/m_utils.h"
 #include "game/p_base.h"
@@ -52,8 +53,31 @@ bool writableFolder(const std::string& folder) {
 
 }  // namespace
 
+namespace {
+
+// The story player over the scene: taps step it, the skip button ends it except on the map.
+bool startStoryPlayer(PBase* scene, ZXLayerJson* layout, const std::vector<std::string>& entries,
+                      std::function<void()> onClosed) {
+    MCommonStory* story = MCommonStory::create(layout, true);
+    if (!story) return false;
+    story->setTextVec(entries);
+    scene->addChild(story, 1000);
+    story->setKeyEscapeClose(false);
+    story->setOnClickToSkipOne(true);
+    story->setAutoPlay(false);
+    story->setSkipVisible(scene->getGameNumber() != GameNumberMap);
+    story->setMaskOpacity(100);
+    story->setOnDialogClose([onClosed](QVModalDialog*) {
+        if (onClosed) onClosed();
+    });
+    story->show(2);
+    return true;
+}
+
+}  // namespace
+
 PBase::StoryStarter& PBase::storyStarter() {
-    static StoryStarter starter;
+    static StoryStarter starter = startStoryPlayer;
     return starter;
 }
 

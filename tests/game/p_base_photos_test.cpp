@@ -15,6 +15,7 @@
 #include "engine/scene/director.h"
 #include "engine/scene/layer.h"
 #include "engine/text/label.h"
+#include "game/m_common_story.h"
 #include "game/m_snapshot_layer_json.h"
 #include "game/m_utils.h"
 #include "p_base_services_fixture.h"
@@ -294,6 +295,21 @@ TEST_F(PBasePhotosTest, AStoryRunsTheSecondStartWhenItClosesOrAtOnceWhenNoneCanB
         EXPECT_TRUE(given.empty()) << "no story shown";
         EXPECT_EQ(story->journal, (std::vector<std::string>{"showGameAds", "startGame2"}));
     }
+}
+
+TEST_F(PBasePhotosTest, TheStoryPlayerShowsTheStoryAndItsCloseStartsTheSecondHalf) {
+    StoryScene* story = StoryScene::create();
+    scene->addChild(story);
+    story->journal.clear();
+    story->showStory("fixtures/game/story_2x.json", {"npcGirl,bubbleGirl,msg:hello,Common:button"});
+    MCommonStory* player = nullptr;
+    for (engine::Node* child : story->getChildren())
+        if (auto* found = dynamic_cast<MCommonStory*>(child)) player = found;
+    ASSERT_NE(player, nullptr) << "the story player is over the scene";
+    EXPECT_TRUE(story->journal.empty()) << "waits for the story";
+    player->close();
+    harness.stepUntil([&] { return !story->journal.empty(); }, 5.0f);
+    EXPECT_EQ(story->journal, (std::vector<std::string>{"showGameAds", "startGame2"}));
 }
 
 }  // namespace
