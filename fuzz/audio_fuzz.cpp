@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the sound decoders (WAV and MP3, picked as a file would be).
 // A decode that fails says why; a clip has a rate, one or two channels and a length,
-// the probe and the full decode agree on the format (and a WAV's on its length), and the
+// the probe and the full decode agree on the format (a WAV's on everything), and the
 // samples fill that length.
 
 #include <cstddef>
@@ -34,12 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (probed) FUZZ_CHECK(!probed->hasSamples());
     if (decoded)
         FUZZ_CHECK(decoded->samples.size() == static_cast<std::size_t>(decoded->frames) * decoded->channels);
-    FUZZ_CHECK(!probed == !decoded);
+    // A WAV's header gives everything, so the probe and the decode agree on it all. An MP3
+    // probe counts frame headers and decodes the first frame only, while the decode stops
+    // at the first damaged frame and drops the encoder's padding.
+    bool wav = engine::looksLikeWav(bytes);
+    if (wav) FUZZ_CHECK(!probed == !decoded);
     if (probed && decoded) {
         FUZZ_CHECK(probed->sampleRate == decoded->sampleRate);
         FUZZ_CHECK(probed->channels == decoded->channels);
-        // An MP3 probe counts frame headers, while the decode stops at the first damaged frame.
-        if (engine::looksLikeWav(bytes)) FUZZ_CHECK(probed->frames == decoded->frames);
+        if (wav) FUZZ_CHECK(probed->frames == decoded->frames);
     }
     return 0;
 }

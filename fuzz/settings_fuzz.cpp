@@ -9,10 +9,18 @@
 #include <tuple>
 
 #include "engine/platform/file_utils.h"
+#include "engine/platform/settings_file_operations.h"
 #include "engine/platform/settings_store.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
+
+// The real file operations without the syncs, which would make the run a test of the disk.
+class UnsyncedFileOperations : public engine::SettingsFileOperations {
+  public:
+    bool sync(int) override { return true; }
+    bool syncFolder(const std::string&) override { return true; }
+};
 
 using Snapshot = std::map<std::string, std::tuple<std::string, int, bool, std::string>>;
 
@@ -36,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         fuzzing::silenceLog();
         auto* made = new engine::testing::TempFolder();
         engine::FileUtils::getInstance().setWritablePath(made->path());
+        engine::SettingsFileOperations::setCurrent(new UnsyncedFileOperations());
         return made;
     }();
     folder->write("settings.xml", fuzzing::text(data, size));
