@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/scene/director.h"
 #include "fuzz/fuzz_support.h"
 #include "toolkit/bridge/host_actions.h"
 #include "toolkit/bridge/zx_utils.h"
@@ -33,6 +34,12 @@ bool insideFolder(const std::string& path, const std::string& folder) {
 }
 
 void report(HostStage& s, int action, int result, const std::string& text) {
+    // A full-screen report of an earlier round may have stopped the frame loop and held its
+    // reply back: the loop runs again and the held reply goes to no callback first.
+    engine::Director::getInstance()->startAnimation();
+    ZXUtils::callaction_void_callback(HostAction::MessageYesNo, 0, "", nullptr);
+    s.stage.harness.stepFrames(2);
+
     bool replied = false;
     std::string repliedText;
     ZXUtils::callaction_void_callback(HostAction::MessageYesNo, 0, "", [&](int, const std::string& reply) {
