@@ -4,6 +4,8 @@
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -18,6 +20,7 @@ struct JsonBuilder {
     std::vector<JsonItem*> open;  // the containers being filled, innermost last
     std::string pendingName;
     bool tooDeep = false;
+    bool numberTooBig = false;
 
     JsonItem* add(JsonType type) {
         auto item = std::make_unique<JsonItem>();
@@ -53,7 +56,59 @@ struct JsonBuilder {
     bool Int64(int64_t value) { return number(static_cast<double>(value)); }
     bool Uint64(uint64_t value) { return number(static_cast<double>(value)); }
     bool Double(double value) { return number(value); }
-    bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }  // not requested
+    // Numbers arrive as their text (already checked against the grammar) and are converted
+    // here, correctly rounded: rapidjson's own full-precision conversion reads outside its
+    // tables for a zero with a large exponent ("0e104", "0.000...0" with 23 or more zeros).
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
+        double value = 0;
+        auto [end, error] = std::from_chars(text, text + length, value);
+        if (error == std::errc::result_out_of_range) {
+            if (decimalMagnitude(text, length) > 0) {
+                numberTooBig = true;
+                return false;
+            }
+            value = text[0] == '-' ? -0.0 : 0.0;
+        } else if (error != std::errc() || end != text + length) {
+            return false;
+        }
+        // An integer zero is +0, as an integer is ("-0" too).
+        if (value == 0 && std::find_if(text, text + length, [](char c) {
+                              return c == '.' || c == 'e' || c == 'E';
+                          }) == text + length)
+            value = 0.0;
+        return number(value);
+    }
+    // m where the number lies in [10^(m-1), 10^m): 1 for "5", -2 for "0.005", plus the
+    // exponent. Only asked about a nonzero number out of range, far from 0 either way.
+    static long decimalMagnitude(const char* text, std::size_t length) {
+        const char* end = text + length;
+        const char* p = text + (text[0] == '-' ? 1 : 0);
+        long magnitude = 0;
+        bool significant = false;
+        for (; p < end && *p != '.' && *p != 'e' && *p != 'E'; ++p) {
+            if (*p != '0') significant = true;
+            if (significant) ++magnitude;
+        }
+        if (p < end && *p == '.') {
+            for (++p; p < end && *p != 'e' && *p != 'E'; ++p) {
+                if (significant) continue;
+                if (*p != '0')
+                    significant = true;
+                else
+                    --magnitude;
+            }
+        }
+        long exponent = 0;
+        if (p < end) {
+            ++p;
+            bool negative = p < end && *p == '-';
+            if (p < end && (*p == '-' || *p == '+')) ++p;
+            for (; p < end; ++p)
+                exponent = std::min(exponent * 10 + (*p - '0'), 1L << 30);
+            if (negative) exponent = -exponent;
+        }
+        return magnitude + exponent;
+    }
     bool String(const char* text, rapidjson::SizeType length, bool) {
         add(JsonType::String)->_string.assign(text, length);
         return true;
@@ -97,7 +152,7 @@ JsonDocument JsonDocument::parse(const char* data, std::size_t length) {
     rapidjson::MemoryStream stream(data + skipped, length - skipped);
     JsonBuilder builder;
     rapidjson::Reader reader;
-    constexpr unsigned flags = rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseFullPrecisionFlag;
+    constexpr unsigned flags = rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseNumbersAsStringsFlag;
     rapidjson::ParseResult result = reader.Parse<flags>(stream, builder);
     if (result.IsError()) {
         document._errorOffset = result.Offset() + skipped;
@@ -105,6 +160,8 @@ JsonDocument JsonDocument::parse(const char* data, std::size_t length) {
             // The reader has already taken the refused bracket; point at it.
             document._errorOffset -= 1;
             document._error = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
+        } else if (builder.numberTooBig) {
+            document._error = rapidjson::GetParseError_En(rapidjson::kParseErrorNumberTooBig);
         } else {
             document._error = rapidjson::GetParseError_En(result.Code());
         }

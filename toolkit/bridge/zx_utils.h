@@ -172,6 +172,7 @@ class ZXUtils {
     static engine::Rect zoomRect(const engine::Rect& rect, float scale);
     // Points of the cubic Bezier curve p0, c1, c2, p3 spaced about `spacing` apart, evenly in
     // the curve parameter, the length estimated from `samples` chords; p3 itself is not added.
+    // A point that is not finite adds nothing; at most 65536 points are added (a log line says so).
     static void getPointVector(std::vector<engine::Vec2>& list, const engine::Vec2& p0,
                                const engine::Vec2& c1, const engine::Vec2& c2, const engine::Vec2& p3,
                                float spacing, int samples);
