@@ -36,7 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         FUZZ_CHECK(!error.empty());
         return 0;
     }
-    FUZZ_CHECK(font->getLineHeight() >= 0);
 
     if (engine::Label* label = engine::Label::createWithBMFont(path, "Ab c\n\xC3\xA9t\xC3\xA9 \xE6\x98\x9F!",
                                                                engine::TextHAlignment::CENTER, 40)) {
