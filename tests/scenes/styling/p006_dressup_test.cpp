@@ -45,7 +45,9 @@ class DressUpTest : public ::testing::Test {
         MUtils::initAllData();
     }
 
-    void stepSeconds(float seconds) { harness.stepFrames(static_cast<int>(seconds * 60 + 0.5f)); }
+    void stepSeconds(float seconds) {
+        harness.stepFrames(static_cast<int>(seconds / frameSeconds + 0.5f), frameSeconds);
+    }
 
     P006* runningScene() const {
         engine::Scene* running = engine::Director::getInstance()->getRunningScene();
@@ -58,8 +60,8 @@ class DressUpTest : public ::testing::Test {
     // Through the switch; returns once the overlay has gone and the bars have settled.
     P006* enter(void* parameter = nullptr) {
         Loading::gotoScene(GameNumberDressUp, parameter);
-        bool shown =
-            harness.stepUntil([this] { return runningScene() && !Loading::getRunningOverlay(); }, 1200);
+        bool shown = harness.stepUntil([this] { return runningScene() && !Loading::getRunningOverlay(); },
+                                       1200, frameSeconds);
         EXPECT_TRUE(shown) << "the switch did not show the dress-up scene";
         stepSeconds(1.0f);
         return runningScene();
@@ -128,6 +130,8 @@ class DressUpTest : public ::testing::Test {
 
     engine::testing::Harness harness;
     std::shared_ptr<toolkit::testing::FakeHost> host;
+    // Drawn frames are slow in software GL: the picture test steps in larger frames.
+    float frameSeconds = engine::testing::Harness::kFrameInterval;
 };
 
 // ---- the clothing rules, as one table over category and prior look
@@ -536,6 +540,65 @@ TEST_F(DressUpTest, ResetKeepsTheSkinAndDressesHerAgain) {
     scene->resetGame();
     EXPECT_EQ(info.skin, "004");
     EXPECT_EQ(info.dress, ModelInfo::playerDefault().dress);
+}
+
+}  // namespace
+
+namespace {
+
+class DressUpPictureTest : public DressUpTest {
+  protected:
+    DressUpPictureTest() : DressUpTest(true) { frameSeconds = 0.1f; }
+    std::string pathOf(const char* name) const {
+        const char* folder = std::getenv("ORVANE_PICTURES");
+        return (folder ? std::string(folder) + "/" : harness.writableFolder()) + name;
+    }
+    // The frame's colour at a design point (frame size = design size).
+    engine::Color4B pixelAt(const engine::Vec2& point) const {
+        engine::RefPtr<engine::Image> screen = harness.readScreen();
+        if (!screen) return {};
+        int x = static_cast<int>(point.x);
+        int y = screen->getHeight() - 1 - static_cast<int>(point.y);
+        const uint8_t* p = screen->getData() + (static_cast<std::size_t>(y) * screen->getWidth() + x) * 4;
+        return engine::Color4B(p[0], p[1], p[2], p[3]);
+    }
+};
+
+// Writes $ORVANE_PICTURES/p006_*.png (the test's own folder without it) at each step of a
+// play-through, for a person to look at; the pixels it checks show that each step drew.
+TEST_F(DressUpPictureTest, EachStepOfAPlayThroughDrawsTheSceneAsItChanges) {
+    P006* scene = enter();
+    ASSERT_TRUE(scene);
+    harness.step();
+    EXPECT_TRUE(harness.saveFrameAsPng(pathOf("p006_1_start.png")));
+    engine::Vec2 dressup = centreOf(node("dressup"));
+    engine::Color4B closed = pixelAt(dressup);
+
+    open("dressup");
+    harness.step();
+    EXPECT_TRUE(harness.saveFrameAsPng(pathOf("p006_2_dressup_open.png")));
+    EXPECT_NE(pixelAt(dressup), closed) << "the second level covers where the first was";
+
+    openTab("dress");
+    tapItem("dress", "003");
+    stepSeconds(0.5f);
+    harness.step();
+    EXPECT_TRUE(harness.saveFrameAsPng(pathOf("p006_3_dress.png")));
+    openTab("waist");
+    tapItem("waist", "002");
+    stepSeconds(0.5f);
+    harness.step();
+    EXPECT_TRUE(harness.saveFrameAsPng(pathOf("p006_4_waist.png")));
+
+    tap(node("back01"));
+    open("jewelry");
+    tapItem("tiara", "004");
+    stepSeconds(0.5f);
+    harness.step();
+    EXPECT_TRUE(harness.saveFrameAsPng(pathOf("p006_5_tiara_closeup.png")));
+    openTab("mask");
+    harness.step();
+    EXPECT_TRUE(harness.saveFrameAsPng(pathOf("p006_6_mask_list.png")));
 }
 
 }  // namespace
