@@ -2,14 +2,20 @@
 // real content pack), played with injected touches on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_engine.h"
+#include "engine/audio/headless_audio_sink.h"
+#include "engine/particles/particle_system.h"
 #include "engine/platform/file_utils.h"
 #include "engine/render/image.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "engine/testing/harness.h"
+#include "engine/text/label.h"
 #include "game/m_model_manager.h"
 #include "game/m_public_ui.h"
 #include "game/m_utils.h"
@@ -117,6 +123,18 @@ class DressUpTest : public ::testing::Test {
         ZXButton* finish = runningScene()->getPublicUI()->getButtonByTag(507);
         ASSERT_TRUE(finish && finish->isVisible());
         tap(finish);
+    }
+    // The sound files played since the last clear, in order.
+    static std::vector<std::string> playedFiles() {
+        std::vector<std::string> files;
+        if (engine::HeadlessAudioSink* sink = engine::AudioEngine::getInstance().getHeadlessSink())
+            for (const auto& event : sink->getEvents())
+                if (event.kind == engine::AudioEventKind::Play) files.push_back(event.file);
+        return files;
+    }
+    static void clearSounds() {
+        if (engine::HeadlessAudioSink* sink = engine::AudioEngine::getInstance().getHeadlessSink())
+            sink->clearEvents();
     }
     // A saved mask with its picture in the temporary folder.
     std::string saveMask() {
@@ -529,6 +547,111 @@ TEST_F(DressUpTest, ALongListStartsAtItsEndOnlyOnItsFirstShow) {
     tap(node("dress"), 0);
     stepSeconds(0.05f);
     EXPECT_FLOAT_EQ(list->getPositionY(), list->getFirstPagePosition().y) << "second show: at the start";
+}
+
+TEST_F(DressUpTest, APutOnPlaysItsCategorySoundAndATakeOffOnlyTheClick) {
+    struct Case {
+        const char* button;
+        const char* key;
+        const char* sound;
+    };
+    const Case cases[] = {
+        {"dressup", "hair", "sound/Common_change.mp3"},
+        {"dressup", "dress", "sound/Common_done.mp3"},
+        {"dressup", "cloak", "sound/Common_done.mp3"},
+        {"jewelry", "necklace", "sound/Common_change.mp3"},
+    };
+    P006* scene = enter();
+    ASSERT_TRUE(scene);
+    for (const Case& c : cases) {
+        open(c.button);
+        openTab(c.key);
+        clearSounds();
+        tapItem(c.key, "002");
+        std::vector<std::string> played = playedFiles();
+        ASSERT_FALSE(played.empty()) << c.key;
+        EXPECT_EQ(played.front(), "sound/Common_click.mp3") << c.key;
+        EXPECT_NE(std::find(played.begin(), played.end(), c.sound), played.end()) << c.key;
+        auto* star = dynamic_cast<engine::ParticleSystem*>(
+            layout()->getSubLayer("particle_layer")->getChildByName(std::string(c.key) + "Star"));
+        ASSERT_TRUE(star) << c.key;
+        EXPECT_TRUE(star->isActive()) << c.key << ": its particles were reset";
+        tap(node(std::string(c.button) == "dressup" ? "back01" : "back02"));
+        stepSeconds(0.5f);
+    }
+
+    open("jewelry");
+    openTab("necklace");
+    tapItem("necklace", "003");
+    clearSounds();
+    tapItem("necklace", "003");
+    EXPECT_EQ(MUtils::getModelInfo().necklace, "");
+    EXPECT_EQ(playedFiles(), std::vector<std::string>{"sound/Common_click.mp3"})
+        << "taken off: the click only";
+}
+
+TEST_F(DressUpTest, APropPutOnPlaysItsParticleOnTheSceneLayout) {
+    std::string key = MUtils::getOtherItemKey(MPositionTypeHand, "002");
+    MUtils::setOtherItemUnlocked(key, true);
+    P006* scene = enter();
+    ASSERT_TRUE(scene);
+    open("jewelry");
+    openTab("prop");
+    tapItem("prop", key.substr(5));
+    EXPECT_EQ(MUtils::getModelInfo().prop1, key.substr(5));
+    engine::Node* particle = layout()->getChildByName(P006::kPropParticle);
+    ASSERT_TRUE(particle);
+    EXPECT_EQ(particle->getLocalZOrder(), P006::kPropParticleZ);
+}
+
+TEST_F(DressUpTest, NewBadgesShowOnTheButtonsAndTabsAndGoWhenClicked) {
+    MUtils::setNewSprite("diy", true);
+    MUtils::setNewSprite("dress", true);
+    P006* scene = enter();
+    ASSERT_TRUE(scene);
+    engine::Node* badge = node("dressup")->getChildByName("new");
+    ASSERT_TRUE(badge);
+    EXPECT_EQ(dynamic_cast<ZXBase*>(badge)->getUserString(), "diy");
+    EXPECT_EQ(static_cast<ZXLayerJson*>(badge)->getSubLabel("text")->getString(), "NEW");
+    EXPECT_FALSE(node("jewelry")->getChildByName("new")) << "no new prop";
+    EXPECT_TRUE(node("dress")->getChildByName("new"));
+    EXPECT_FALSE(node("waist")->getChildByName("new"));
+
+    open("dressup");
+    EXPECT_FALSE(node("dressup")->getChildByName("new"));
+    openTab("dress");
+    EXPECT_FALSE(node("dress")->getChildByName("new"));
+}
+
+TEST_F(DressUpTest, SavedMasksListNewestFirstAfterTheAddItem) {
+    saveMask();
+    saveMask();
+    saveMask();
+    P006* scene = enter();
+    ASSERT_TRUE(scene);
+    EXPECT_EQ(itemNames("mask"), (std::vector<std::string>{"add", "003", "002", "001"}));
+    auto* add = dynamic_cast<ZXSprite*>(item("mask", "add"));
+    ASSERT_TRUE(add);
+    EXPECT_EQ(add->getSpriteFileName(), "game/ui/icon/dressUp/add.png");
+    auto* newest = dynamic_cast<ZXSprite*>(item("mask", "003"));
+    ASSERT_TRUE(newest);
+    EXPECT_EQ(newest->getSpriteFileName(), MUtils::getMaskPath(MUtils::getMaskInfo(2)->name));
+    EXPECT_NEAR(newest->getScale(), 0.6f, 0.001f) << "a 64-point picture fits as it is, then shrinks to 0.6";
+}
+
+TEST_F(DressUpTest, ATriedOnPropWithoutASlotChangesNothingButOpensThePage) {
+    P006::setTryItOn("prop", "045");
+    P006* scene = enter();
+    ASSERT_TRUE(scene);
+    ModelInfo info = MUtils::getModelInfo();
+    ModelInfo start = ModelInfo::playerDefault();
+    EXPECT_EQ(info.prop1, start.prop1);
+    EXPECT_EQ(info.prop2, start.prop2);
+    EXPECT_EQ(info.prop3, start.prop3);
+    EXPECT_TRUE(node("page02")->isVisible());
+    EXPECT_EQ(scene->getShownKey(), "prop");
+    EXPECT_EQ(selectedOf("prop"), -1);
+    EXPECT_EQ(P006::s_tryItOnKey, "");
 }
 
 TEST_F(DressUpTest, ResetKeepsTheSkinAndDressesHerAgain) {
