@@ -19,8 +19,6 @@
 #include "toolkit/skeleton/zx_skeleton_animation.h"
 #include "toolkit/skeleton/zx_skeleton_data_cache.h"
 
-std::string P006::s_tryItOnKey;
-std::string P006::s_tryItOnName;
 std::map<std::string, std::string> P006::s_floderPaths;
 
 namespace {
@@ -36,8 +34,6 @@ const bool kResetRegistered = (engine::addStateReset("P006", [] { P006::resetSta
 P006::~P006() = default;
 
 void P006::resetState() {
-    s_tryItOnKey.clear();
-    s_tryItOnName.clear();
     s_floderPaths.clear();
     g_folderPathsReady = false;
 }
@@ -58,8 +54,7 @@ void P006::asyncLoadSceneResource() {
 }
 
 void P006::setTryItOn(std::string key, std::string name) {
-    s_tryItOnKey = std::move(key);
-    s_tryItOnName = std::move(name);
+    MUtils::setTryItOn(key, name);
 }
 
 void P006::initFolderPath() {
@@ -113,18 +108,18 @@ void P006::initPublicUI() {
 
 void P006::initModel() {
     ModelInfo& look = MUtils::getModelInfo();
-    if (s_tryItOnKey == "mask") {
-        look.mask = s_tryItOnName;
-    } else if (s_tryItOnKey == "prop") {
-        switch (MUtils::getPositionTypeByKey("prop:" + s_tryItOnName)) {
+    if (MUtils::s_tryItOnKey == "mask") {
+        look.mask = MUtils::s_tryItOnName;
+    } else if (MUtils::s_tryItOnKey == "prop") {
+        switch (MUtils::getPositionTypeByKey("prop:" + MUtils::s_tryItOnName)) {
             case MPositionTypeHand:
-                look.prop1 = s_tryItOnName;
+                look.prop1 = MUtils::s_tryItOnName;
                 break;
             case MPositionTypeGround:
-                look.prop2 = s_tryItOnName;
+                look.prop2 = MUtils::s_tryItOnName;
                 break;
             case MPositionTypeSpecial:
-                look.prop3 = s_tryItOnName;
+                look.prop3 = MUtils::s_tryItOnName;
                 break;
             default:
                 break;
@@ -162,27 +157,27 @@ void P006::startGame2() {
     ZXLayerJson* layout = getSceneJson();
     ZXLayer* bar01 = layout ? layout->getSubLayer("bar01") : nullptr;
     ZXLayer* bar02 = layout ? layout->getSubLayer("bar02") : nullptr;
-    if (!s_tryItOnKey.empty()) {
+    if (!MUtils::s_tryItOnKey.empty()) {
         if (bar01 && bar02) {
             bar01->setPosition(bar02->getSavedPosition());
             bar02->setPosition(bar01->getSavedPosition());
         }
-        if (s_tryItOnKey == "mask" || s_tryItOnKey == "prop") {
+        if (MUtils::s_tryItOnKey == "mask" || MUtils::s_tryItOnKey == "prop") {
             if (engine::Node* page = layout ? layout->getSubNode("page01") : nullptr) page->setVisible(false);
             if (engine::Node* page = layout ? layout->getSubNode("page02") : nullptr) page->setVisible(true);
-            showScroll(s_tryItOnKey, 0);
-            if (ZXScrollLayer* list = getScroll(s_tryItOnKey)) {
+            showScroll(MUtils::s_tryItOnKey, 0);
+            if (ZXScrollLayer* list = getScroll(MUtils::s_tryItOnKey)) {
                 for (ZXScrollItem* item : list->getItems()) {
-                    if (item->getContentNode()->getName() == s_tryItOnName) {
+                    if (item->getContentNode()->getName() == MUtils::s_tryItOnName) {
                         list->setSelectedItem(item->getContentNode()->getTag());
                         break;
                     }
                 }
             }
         }
-        std::string key = s_tryItOnKey;
-        s_tryItOnKey.clear();
-        s_tryItOnName.clear();
+        std::string key = MUtils::s_tryItOnKey;
+        MUtils::s_tryItOnKey.clear();
+        MUtils::s_tryItOnName.clear();
         MUtils::setNewSprite(key, false);
     } else if (bar01) {
         bar01->restoreSavedPosition(0.2f);

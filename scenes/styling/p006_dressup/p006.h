@@ -44,10 +44,9 @@ class P006 : public PBase {
     static void asyncLoadSceneResource();
 
     // The item handed over to be tried on: "mask" with the new mask's 3-digit number, or
-    // "prop" with the prop id. Cleared when the next dress-up scene starts.
+    // "prop" with the prop id. Kept in MUtils (s_tryItOnKey, s_tryItOnName), so that the
+    // handing scenes need not name this one; cleared when the next dress-up scene starts.
     static void setTryItOn(std::string key, std::string name);
-    static std::string s_tryItOnKey;
-    static std::string s_tryItOnName;
     // Category key -> thumbnail folder, in key order.
     static std::map<std::string, std::string> s_floderPaths;
     static void initFolderPath();

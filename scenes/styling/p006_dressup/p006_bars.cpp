@@ -67,7 +67,7 @@ void P006::initMainButton() {
     // The first level slides in when the game starts.
     if (bar01 && bar02) bar01->setPosition(bar02->getSavedPosition());
 
-    bool tryingOn = !s_tryItOnKey.empty();
+    bool tryingOn = !MUtils::s_tryItOnKey.empty();
     for (const char* name : {"dressup", "jewelry"}) {
         ZXSprite* button = layout->getSubSprite(name);
         if (!button) continue;

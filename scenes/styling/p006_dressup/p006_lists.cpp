@@ -77,7 +77,7 @@ Thumb thumbOf(const std::string& key, int index) {
 void P006::initScroll(const std::string& key, bool) {
     ZXLayerJson* layout = getSceneJson();
     if (!layout) return;
-    bool tryingOn = !s_tryItOnKey.empty();
+    bool tryingOn = !MUtils::s_tryItOnKey.empty();
     if (ZXSprite* tab = layout->getSubSprite(key)) {
         tab->noClickMoveEffect();
         std::string picture = tab->getSpriteFileName();

@@ -460,8 +460,8 @@ TEST_F(DressUpTest, ATriedOnMaskIsWornSelectedAndTheHandOverCleared) {
     EXPECT_EQ(scene->getShownKey(), "mask");
     EXPECT_EQ(itemNames("mask"), (std::vector<std::string>{"add", "002", "001"})) << "newest first";
     EXPECT_EQ(selectedOf("mask"), 1);
-    EXPECT_EQ(P006::s_tryItOnKey, "");
-    EXPECT_EQ(P006::s_tryItOnName, "");
+    EXPECT_EQ(MUtils::s_tryItOnKey, "");
+    EXPECT_EQ(MUtils::s_tryItOnName, "");
     EXPECT_FALSE(node("jewelry")->getChildByName("new")) << "no badges while trying on";
     EXPECT_TRUE(node("bar02")->getPosition() ==
                 scene->getSceneJson()->getSubLayer("bar01")->getSavedPosition())
@@ -471,7 +471,7 @@ TEST_F(DressUpTest, ATriedOnMaskIsWornSelectedAndTheHandOverCleared) {
 TEST_F(DressUpTest, ATriedOnGroundPropGoesIntoTheSecondSlot) {
     std::string id = MUtils::getOtherItemKey(MPositionTypeGround, "002").substr(5);
     ASSERT_FALSE(id.empty());
-    P006::setTryItOn("prop", id);
+    MUtils::setTryItOn("prop", id);  // as the mystery house hands it over
     P006* scene = enter();
     ASSERT_TRUE(scene);
     ModelInfo& info = MUtils::getModelInfo();
@@ -651,7 +651,7 @@ TEST_F(DressUpTest, ATriedOnPropWithoutASlotChangesNothingButOpensThePage) {
     EXPECT_TRUE(node("page02")->isVisible());
     EXPECT_EQ(scene->getShownKey(), "prop");
     EXPECT_EQ(selectedOf("prop"), -1);
-    EXPECT_EQ(P006::s_tryItOnKey, "");
+    EXPECT_EQ(MUtils::s_tryItOnKey, "");
 }
 
 TEST_F(DressUpTest, ResetKeepsTheSkinAndDressesHerAgain) {
