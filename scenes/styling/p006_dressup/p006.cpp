@@ -199,6 +199,7 @@ void P006::doFinishEvent() {
 }
 
 void P006::onSnapshotBefore() {
+    PBase::onSnapshotBefore();
     ZXLayerJson* layout = getSceneJson();
     if (engine::Node* top = getTopLayer()) top->setVisible(false);
     if (engine::Node* bar = layout ? layout->getSubNode("bar01") : nullptr) bar->setVisible(false);
@@ -206,6 +207,7 @@ void P006::onSnapshotBefore() {
 }
 
 void P006::onSnapshotAfter() {
+    PBase::onSnapshotAfter();
     ZXLayerJson* layout = getSceneJson();
     if (engine::Node* top = getTopLayer()) top->setVisible(true);
     if (engine::Node* bar = layout ? layout->getSubNode("bar01") : nullptr) bar->setVisible(true);

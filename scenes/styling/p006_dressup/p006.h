@@ -62,8 +62,8 @@ class P006 : public PBase {
     void startGame2() override;
     void resetGame() override;
     void doFinishEvent() override;
-    void onSnapshotBefore();
-    void onSnapshotAfter();
+    void onSnapshotBefore() override;
+    void onSnapshotAfter() override;
 
     void initMainButton();
     // The flag has no effect.

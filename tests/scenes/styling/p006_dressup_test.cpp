@@ -11,6 +11,7 @@
 #include "engine/audio/headless_audio_sink.h"
 #include "engine/particles/particle_system.h"
 #include "engine/platform/file_utils.h"
+#include "engine/platform/settings_store.h"
 #include "engine/render/image.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
@@ -22,6 +23,7 @@
 #include "scenes/styling/p006_dressup/p006.h"
 #include "scenes/styling/p006_dressup/p006_rules.h"
 #include "shell/loading.h"
+#include "shell/qv_modal_dialog.h"
 #include "toolkit/bridge/zx_utils.h"
 #include "toolkit/layout/zx_layer_json.h"
 #include "toolkit/layout/zx_layer_json_preload.h"
@@ -135,6 +137,34 @@ class DressUpTest : public ::testing::Test {
     static void clearSounds() {
         if (engine::HeadlessAudioSink* sink = engine::AudioEngine::getInstance().getHeadlessSink())
             sink->clearEvents();
+    }
+    // The "add" item of the mask list with that many saved masks shows the tip with the
+    // text, selects nothing, and its "go" leads to the mask design.
+    void expectMaskTip(int masks, const char* text) {
+        for (int i = 0; i < masks; ++i)
+            saveMask();
+        P006* scene = enter();
+        ASSERT_TRUE(scene);
+        open("jewelry");
+        openTab("mask");
+        tapItem("mask", "add");
+        QVModalDialog* dialog = lastDialog(scene);
+        ASSERT_TRUE(dialog);
+        auto* tip = dynamic_cast<ZXLayerJson*>(dialog->getContent());
+        ASSERT_TRUE(tip);
+        EXPECT_EQ(tip->getSubLabel("msg")->getString(), MUtils::getMessageByKey(text));
+        EXPECT_EQ(selectedOf("mask"), -1);
+        EXPECT_FALSE(MUtils::isNewSprite("mask", true)) << "the mask list was seen";
+        ZXBase* go = tip->getSubBase("go");
+        ASSERT_TRUE(go && go->getOnClick());
+        go->getOnClick()(dynamic_cast<engine::Node*>(go), nullptr);
+        EXPECT_EQ(switchTarget(), GameNumberMask);
+    }
+    static QVModalDialog* lastDialog(engine::Node* parent) {
+        QVModalDialog* found = nullptr;
+        for (engine::Node* child : parent->getChildren())
+            if (auto* dialog = dynamic_cast<QVModalDialog*>(child)) found = dialog;
+        return found;
     }
     // A saved mask with its picture in the temporary folder.
     std::string saveMask() {
@@ -421,12 +451,43 @@ TEST_F(DressUpTest, APlayThroughDressesHerAndFinishesToTheMap) {
     EXPECT_EQ(info.tiara, "") << "a second tap takes it off";
     EXPECT_EQ(selectedOf("tiara"), -1);
 
+    EXPECT_EQ(scene->getPublicUI()->getGiftPercent(), 40) << "four put-ons, a half step each";
     tapFinish();
     EXPECT_EQ(switchTarget(), GameNumberMap);
     EXPECT_EQ(MUtils::s_lastGetLevelEx, 10);
 }
 
+TEST_F(DressUpTest, AFullGiftBarOpensTheRewardOnFinishAndThenLeavesForTheMap) {
+    P006* scene = enter();
+    ASSERT_TRUE(scene);
+    open("dressup");
+    openTab("dress");
+    for (int i = 0; i < 10; ++i)
+        tapItem("dress", i % 2 ? "002" : "001");
+    ASSERT_EQ(scene->getPublicUI()->getGiftPercent(), 100);
+    int candies = MUtils::getUnlockItemNum(1) + MUtils::getUnlockItemNum(2) + MUtils::getUnlockItemNum(3);
+
+    tapFinish();
+    EXPECT_EQ(switchTarget(), 0) << "the reward first";
+    ASSERT_TRUE(harness.stepUntil([&] { return scene->isRewardReady(); }, 900));
+    engine::Node* box = scene->getGiftBoxes().at(0);
+    auto* pick = dynamic_cast<ZXBase*>(box);
+    ASSERT_TRUE(pick && pick->getOnClick());
+    pick->getOnClick()(box, nullptr);
+    stepSeconds(3.1f);
+    engine::Node* touch = box->getChildByName(PBase::kTouchLayerName);
+    auto* take = dynamic_cast<ZXBase*>(touch);
+    ASSERT_TRUE(take && take->getOnClick());
+    take->getOnClick()(touch, nullptr);
+    stepSeconds(0.2f);
+    EXPECT_EQ(MUtils::getUnlockItemNum(1) + MUtils::getUnlockItemNum(2) + MUtils::getUnlockItemNum(3),
+              candies + 5);
+    EXPECT_EQ(switchTarget(), GameNumberMap) << "the finish route again, now to the map";
+    EXPECT_EQ(MUtils::s_lastGetLevelEx, 10);
+}
+
 TEST_F(DressUpTest, PartyModeHidesCameraAndSkipAndFinishesToTheStageDesign) {
+    MUtils::subStar();  // so that a star would show
     P006* scene = enter(g_partyParameter);
     ASSERT_TRUE(scene);
     EXPECT_TRUE(scene->isPartyMode());
@@ -440,8 +501,10 @@ TEST_F(DressUpTest, PartyModeHidesCameraAndSkipAndFinishesToTheStageDesign) {
     open("dressup");
     openTab("shoe");
     tapItem("shoe", "003");
-    EXPECT_EQ(MUtils::getModelInfo().shoe, "003");
+    tapItem("shoe", "004");
+    EXPECT_EQ(MUtils::getModelInfo().shoe, "004");
     EXPECT_EQ(MUtils::getStar(), stars) << "no star in party mode";
+    EXPECT_EQ(bar->getGiftPercent(), 0);
 
     tapFinish();
     EXPECT_EQ(switchTarget(), GameNumberStage);
@@ -652,6 +715,70 @@ TEST_F(DressUpTest, ATriedOnPropWithoutASlotChangesNothingButOpensThePage) {
     EXPECT_EQ(scene->getShownKey(), "prop");
     EXPECT_EQ(selectedOf("prop"), -1);
     EXPECT_EQ(MUtils::s_tryItOnKey, "");
+}
+
+TEST_F(DressUpTest, EverySecondPutOnEarnsAStarAndEachFillsTheGiftBar) {
+    MUtils::subStar();  // a match spent them all
+    P006* scene = enter();
+    ASSERT_TRUE(scene);
+    open("dressup");
+    openTab("hair");
+    for (const char* name : {"001", "002", "003", "004"})
+        tapItem("hair", name);
+    EXPECT_EQ(MUtils::getStar(), 2) << "half mode: every second put-on";
+    EXPECT_EQ(engine::SettingsStore::getInstance().getStringForKey("stars"), "2");
+    EXPECT_EQ(scene->getPublicUI()->getGiftPercent(), 40);
+
+    tapItem("hair", "004");  // a second tap on a hair puts it on again: it counts
+    EXPECT_EQ(scene->getPublicUI()->getGiftPercent(), 50);
+}
+
+TEST_F(DressUpTest, ATakeOffEarnsNothing) {
+    MUtils::subStar();
+    P006* scene = enter();
+    ASSERT_TRUE(scene);
+    open("jewelry");
+    tapItem("tiara", "001");
+    tapItem("tiara", "001");  // off
+    tapItem("tiara", "001");  // on again
+    EXPECT_EQ(scene->getPublicUI()->getGiftPercent(), 20) << "two put-ons, the take-off not counted";
+}
+
+TEST_F(DressUpTest, WithoutASavedMaskTheAddItemAsksToDesignOne) {
+    expectMaskTip(0, "P006:godiy");
+}
+
+TEST_F(DressUpTest, WithSavedMasksTheAddItemAsksForAnother) {
+    expectMaskTip(2, "P006:addMask");
+}
+
+TEST_F(DressUpTest, ALockedPropOffersTheMysteryHouseInsteadOfPuttingItOn) {
+    P006* scene = enter();
+    ASSERT_TRUE(scene);
+    open("jewelry");
+    openTab("prop");
+    engine::Node* first = item("prop", "001");
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->getChildByName("other")) << "not owned: the lock mark";
+    tap(first);
+    EXPECT_EQ(MUtils::getModelInfo().prop1, "");
+    QVModalDialog* dialog = lastDialog(scene);
+    ASSERT_TRUE(dialog);
+    auto* layout = dynamic_cast<ZXLayerJson*>(dialog->getContent());
+    EXPECT_EQ(layout->getSubLabel("msg")->getString(), MUtils::getMessageByKey("P006:gomystery"));
+}
+
+TEST_F(DressUpTest, APhotoHidesTheBarsAndShowsThemAgain) {
+    P006* scene = enter();
+    ASSERT_TRUE(scene);
+    scene->onSnapshotBefore();
+    EXPECT_FALSE(scene->getTopLayer()->isVisible());
+    EXPECT_FALSE(node("bar01")->isVisible());
+    EXPECT_FALSE(node("bar02")->isVisible());
+    scene->onSnapshotAfter();
+    EXPECT_TRUE(scene->getTopLayer()->isVisible());
+    EXPECT_TRUE(node("bar01")->isVisible());
+    EXPECT_TRUE(node("bar02")->isVisible());
 }
 
 TEST_F(DressUpTest, ResetKeepsTheSkinAndDressesHerAgain) {
