@@ -849,6 +849,9 @@ TEST_F(DressUpPictureTest, EachStepOfAPlayThroughDrawsTheSceneAsItChanges) {
     openTab("mask");
     harness.step();
     EXPECT_TRUE(harness.saveFrameAsPng(pathOf("p006_6_mask_list.png")));
+    openTab("prop");
+    harness.step();
+    EXPECT_TRUE(harness.saveFrameAsPng(pathOf("p006_7_props_locked.png")));
 }
 
 }  // namespace
