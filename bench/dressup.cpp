@@ -83,6 +83,8 @@ void BM_DressUpPlayThroughFrames(benchmark::State& state) {
             harness.runEmptyScene();
             ZXUtils::start();
             MUtils::initAllData();
+            // Owned, so that its tap puts it on rather than offering the mystery house.
+            MUtils::setOtherItemUnlocked("prop:001", true);
             PlayThrough play(harness);
             Loading::gotoScene(GameNumberDressUp, nullptr);
             // The switch's frames, the one that builds the scene among them, on their own.
