@@ -1,15 +1,16 @@
-// The dress-up scene's frame time, headless (frames visit the tree and draw nothing), over
+// The dress-up scene's frame cost, headless (frames visit the tree and draw nothing), over
 // a play-through: entered through the scene switch, both menu levels opened, lists shown
 // (the long ones scroll back from their end), clothes, a tiara and a prop put on and taken
-// off. Every frame is timed on its own; the counters give the median and the worst frame
-// in milliseconds, to stay under 4 ms of CPU. The switch's frames (behind the loading
-// overlay, the scene's build among them) are reported apart, as their worst. Run tools/make-content first
-// (./test does).
+// off. Each frame's CPU time on the GL thread is taken on its own (a tap counts in the
+// frame after it); the counters give the median and the worst frame in milliseconds, to
+// stay under 4 ms. The switch's frames (behind the loading overlay, the scene's build
+// among them) are reported apart, as their worst. Run tools/make-content first (./test
+// does).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <vector>
 
 #include "engine/base/state_reset.h"
@@ -27,6 +28,13 @@
 
 namespace {
 
+// The GL thread's own CPU time: what a frame costs, whatever else the machine runs.
+double cpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 class PlayThrough {
   public:
     explicit PlayThrough(engine::testing::Harness& harness) : _harness(harness) {}
@@ -40,21 +48,19 @@ class PlayThrough {
     }
     void frames(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) {
-            auto start = std::chrono::steady_clock::now();
+            double start = cpuMs();
             _harness.step();
-            times.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            times.push_back(cpuMs() - start);
         }
     }
     void tap(engine::Node* node, float settle) {
         if (!node) return;
         const engine::Size& size = node->getContentSize();
         // The touch is handled between frames: its cost counts in the frame that follows.
-        auto start = std::chrono::steady_clock::now();
+        double start = cpuMs();
         _harness.tap(node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)));
         _harness.step();
-        times.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(cpuMs() - start);
         frames(settle);
     }
     void tapNamed(const char* name, float settle) { tap(scene()->getSceneJson()->getSubNode(name), settle); }
@@ -90,12 +96,9 @@ void BM_DressUpPlayThroughFrames(benchmark::State& state) {
             // The switch's frames, the one that builds the scene among them, on their own.
             for (int i = 0; i < 1200 && !(play.scene() && !Loading::getRunningOverlay()); ++i) {
                 harness.waitForBackgroundWork();
-                auto start = std::chrono::steady_clock::now();
+                double start = cpuMs();
                 harness.step();
-                double ms =
-                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                        .count();
-                switchWorst = std::max(switchWorst, ms);
+                switchWorst = std::max(switchWorst, cpuMs() - start);
             }
             if (!play.scene()) {
                 state.SkipWithError("the switch did not show the dress-up scene: run tools/make-content");
