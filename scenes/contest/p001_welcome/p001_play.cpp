@@ -46,7 +46,7 @@ void P001::popInPlayButton() {
     engine::WeakRef<ZXButton> button(play);
     auto* pop = engine::Sequence::create(
         engine::Spawn::create(engine::EaseBackOut::create(engine::ScaleTo::create(kPlayPopSeconds, 1)),
-                              engine::RotateTo::create(kPlayPopSeconds, kPlayPopTurns)),
+                              engine::RotateTo::create(kPlayPopSeconds, kPlayPopRotation)),
         engine::CallFunc::create([button] {
             ZXButton* popped = button.get();
             if (!popped) return;

@@ -43,7 +43,7 @@ class P001 : public PBase {
 
     static constexpr float kPlayPopDelay = 0.5f;
     static constexpr float kPlayPopSeconds = 0.5f;
-    static constexpr float kPlayPopTurns = 720;
+    static constexpr float kPlayPopRotation = 720;
     static constexpr int kPopParticleZ = 900;
     static constexpr float kTitleShowDelay = 0.1f;
     static constexpr float kPlayLeaveDelay = 1.0f;
