@@ -53,6 +53,8 @@ P001* P001::create(void* parameter) {
     return scene;
 }
 
+P001::~P001() = default;
+
 engine::Rect P001::visibleRect() {
     engine::Director* director = engine::Director::getInstance();
     return engine::Rect(director->getVisibleOrigin(), director->getVisibleSize());

@@ -1,7 +1,7 @@
 #pragma once
 // P001: the welcome scene, the title screen. The splash builds it through registry entry 1
 // without the loading overlay, so it sets the loading flag itself when it has entered and
-// its game starts on the next frame; the home route of the popup menu reaches it through
+// its game starts at once; the home route of the popup menu reaches it through
 // the scene switch.
 //
 // Flow, one file per step: set-up, entering and leaving (p001_welcome.cpp: the whole game
@@ -55,6 +55,7 @@ class P001 : public PBase {
     static void asyncLoadSceneResource();
     // Null when the set-up fails.
     static P001* create(void* parameter = nullptr);
+    ~P001() override;
 
     // The launch event is still to be sent in this run (true at start, reset for tests).
     static bool s_launchEventPending;
