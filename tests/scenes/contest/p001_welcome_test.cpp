@@ -8,6 +8,7 @@
 #include "game/m_utils.h"
 #include "scenes/scene_test_support.h"
 #include "shell/config/common_template.h"
+#include "shell/qv_modal_dialog.h"
 #include "shell/qv_toolbar.h"
 #include "toolkit/bridge/zx_utils.h"
 #include "toolkit/layout/zx_layer_json.h"
@@ -258,6 +259,35 @@ TEST_F(WelcomeTest, TheForParentsButtonAsksTheHostForItsDialogWithTheAppIdAndThe
     EXPECT_EQ(dialog->text, appId + "|" + P001::kParentsPageAddress);
     EXPECT_EQ(plays(kButtonSound), 1);
     EXPECT_EQ(plays(kPlaySound), 0) << "the toolbar's tap does not press play";
+}
+
+TEST_F(WelcomeTest, TheInformationButtonOpensTheInformationDialogWhichHoldsEveryTapUntilItCloses) {
+    ASSERT_TRUE(enterPlayable());
+    ZXButton* info = toolbarButton(P001::kInfoButtonTag);
+    ASSERT_TRUE(info);
+
+    harness.tap(info->getParent()->convertToWorldSpace(info->getPosition() + engine::Vec2(40, 40)));
+    stepSeconds(1);
+    QVModalDialog* dialog = running<QVModalDialog>();
+    ASSERT_TRUE(dialog);
+    auto* layout = dynamic_cast<ZXLayerJson*>(dialog->getContentNode());
+    ASSERT_TRUE(layout);
+    EXPECT_TRUE(layout->getSubLabel("infoDialog"));
+    EXPECT_EQ(plays(kPlaySound), 0) << "the toolbar's tap does not press play";
+
+    // While it is open a tap anywhere is the dialog's, not play's.
+    harness.tap(kEmptySpot);
+    EXPECT_EQ(plays(kPlaySound), 0);
+
+    // The back key closes it, and does not reach the scene's own back key.
+    engine::WeakRef<QVModalDialog> open(dialog);
+    harness.pressBack();
+    stepSeconds(1);
+    EXPECT_FALSE(open.get());
+    EXPECT_FALSE(host->lastCall(PBase::kWelcomeBackKeyAction));
+
+    harness.tap(kEmptySpot);
+    EXPECT_EQ(plays(kPlaySound), 1);
 }
 
 TEST_F(WelcomeTest, TheMusicToggleMutesAndShowsItsOwnPictures) {
