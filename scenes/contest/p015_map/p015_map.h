@@ -69,6 +69,9 @@ class P015 : public PBase {
     // The scene a room enters: the last three characters of its name as a number; 0 for
     // none (too short, not digits, or "000").
     static int getRoomNumber(const std::string& roomName);
+    // The list entry of a ranking item: its name is its 1-based place ("007" is entry 6);
+    // -1 for a name that is no place or a place beyond `count` entries.
+    static int rankIndexOf(const std::string& itemName, int count);
     struct PanPlan {
         float targetX;
         float duration;

@@ -40,13 +40,6 @@ ZXLayerJson* centredLayout(const std::string& path) {
     return layout;
 }
 
-// The place an item's name gives ("007" is 7); 0 when the name is not a number.
-int placeOf(const std::string& name) {
-    if (name.empty() || name.size() > 3) return 0;
-    if (!std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isdigit(c); })) return 0;
-    return std::stoi(name);
-}
-
 template <typename Visit>
 void forEachDescendant(engine::Node* node, const Visit& visit) {
     for (engine::Node* child : node->getChildren()) {
@@ -68,6 +61,13 @@ void setLabel(engine::Node* item, const char* name, const std::string& text, boo
 }
 
 }  // namespace
+
+int P015::rankIndexOf(const std::string& itemName, int count) {
+    if (itemName.empty() || itemName.size() > 3) return -1;
+    if (!std::all_of(itemName.begin(), itemName.end(), [](unsigned char c) { return std::isdigit(c); })) return -1;
+    int place = std::stoi(itemName);
+    return place >= 1 && place <= count ? place - 1 : -1;
+}
 
 void P015::doFansEvent() {
     showRankList();
@@ -92,13 +92,14 @@ void P015::showRankList() {
             auto* item = dynamic_cast<ZXSprite*>(entry->getContentNode());
             if (!item) continue;
             // Places are 1-based; names that are no place, or beyond the list, show nothing.
-            int place = placeOf(item->getName());
-            if (place < 1 || place > static_cast<int>(contestants.size())) {
+            int index = rankIndexOf(item->getName(), static_cast<int>(contestants.size()));
+            if (index < 0) {
                 P015_LOG("%s: %s %s", "P015::showRankList", "no contestant for the item",
                          item->getName().c_str());
                 continue;
             }
-            const NPCVotesInfo& contestant = contestants[place - 1];
+            int place = index + 1;
+            const NPCVotesInfo& contestant = contestants[static_cast<std::size_t>(index)];
             bool isPlayer = contestant.id == MUtils::kPlayerId;
             item->setUserString(contestant.id);
             forEachDescendant(item, [](engine::Node* node) {
