@@ -121,7 +121,7 @@ bool P015::init() {
     s_invitationStr = MUtils::randomStrExcept(4, s_invitationStr, 1);
     initSceneJson(kLayout);
     if (!getSceneJson()) {
-        P015_LOG("%s: %s %s", "P015::init", "the map cannot be built without", kLayout);
+        P015_LOG("%s %s", "the map cannot be built without", kLayout);
         return false;
     }
     initAllRooms();
@@ -151,7 +151,7 @@ void P015::initAllRooms() {
     auto* scroll = layout->getSubScrollLayer("scroll");
     engine::Node* town = layout->getSubNode("layer");
     if (!scroll || !town) {
-        P015_LOG("%s: %s", "P015::initAllRooms", "the map layout has no \"scroll\" or \"layer\"");
+        P015_LOG("%s", "the map layout has no \"scroll\" or \"layer\"");
         return;
     }
     _scroll = scroll;

@@ -89,7 +89,8 @@ void P015::checkGotStar() {
         if (store.getBoolForKey(kNotificationKey, false)) {
             Common::showFirstTimeRate();
         } else {
-            P015_LOG("%s: %s", "checkGotStar", "======= registerNotification =======");
+            engine::log(engine::LogPriority::Debug, p015::kLogTag, "%s: %s", "checkGotStar",
+                        "======= registerNotification =======");
             QVLocalNotification::registerNotification();
             store.setBoolForKey(kNotificationKey, true);
             store.flush();

@@ -7,4 +7,6 @@ namespace p015 {
 constexpr const char* kLogTag = "ZXUtils";
 }  // namespace p015
 
-#define P015_LOG(...) engine::log(engine::LogPriority::Debug, p015::kLogTag, __VA_ARGS__)
+// One debug line "P015::<function>: <message>".
+#define P015_LOG(format, ...) \
+    engine::log(engine::LogPriority::Debug, p015::kLogTag, "P015::%s: " format, __func__, __VA_ARGS__)

@@ -1,5 +1,7 @@
 // The prom letter: the invitation and the task's theme; "ok" opens the party once the
 // player holds ten stars.
+#include <cstdlib>
+
 #include "engine/platform/settings_store.h"
 #include "engine/scene/director.h"
 #include "engine/text/label.h"
@@ -15,6 +17,16 @@
 namespace {
 constexpr const char* kLetterLayout = "game/json/letter.json";
 constexpr float kTextWidth = 450;
+// By invitation id and by task, "001" first.
+const char* const kInvitationKeys[] = {"P010:invitation001", "P010:invitation002", "P010:invitation003",
+                                       "P010:invitation004"};
+const char* const kThemeKeys[] = {"P010:theme001", "P010:theme002", "P010:theme003"};
+
+// The key of a 1-based id, or "" outside the table.
+template <std::size_t N>
+std::string keyOf(const char* const (&keys)[N], int id) {
+    return id >= 1 && id <= static_cast<int>(N) ? keys[id - 1] : "";
+}
 }  // namespace
 
 void P015::doLetterEvent() {
@@ -34,12 +46,11 @@ void P015::showLetter() {
     layout->setPosition(window.width / 2, window.height / 2);
 
     if (engine::Label* text = layout->getSubLabel("Text_2")) {
-        text->setString(MUtils::getMessageByKey("P010:invitation" + s_invitationStr));
+        text->setString(MUtils::getMessageByKey(keyOf(kInvitationKeys, std::atoi(s_invitationStr.c_str()))));
         MUtils::modifyText(text, kTextWidth, 0);
     }
     if (engine::Label* theme = layout->getSubLabel("theme")) {
-        theme->setString(
-            MUtils::getMessageByKey(ZXUtils::stringAddInt("P010:theme", MUtils::getCurrentTask(), 3)));
+        theme->setString(MUtils::getMessageByKey(keyOf(kThemeKeys, MUtils::getCurrentTask())));
         MUtils::modifyText(theme, kTextWidth, 0);
     }
     bool tipsWereOn = engine::SettingsStore::getInstance().getBoolForKey(kFirstTipsKey, true);

@@ -26,6 +26,9 @@
 namespace {
 
 constexpr const char* kPhoneLayout = "game/json/p015_map_phone.json";
+const char* const kCommentKeys[] = {
+    "blog:comment_001", "blog:comment_002", "blog:comment_003", "blog:comment_004", "blog:comment_005",
+    "blog:comment_006", "blog:comment_007", "blog:comment_008", "blog:comment_009", "blog:comment_010"};
 constexpr int kComments = 10;
 constexpr float kMaxLabelWidth = 540;
 constexpr uint8_t kPressOpacity = 180;
@@ -155,10 +158,10 @@ void P015::showBlog() {
                     if (!made) continue;
                     made->setAlignment(label->getHorizontalAlignment(), label->getVerticalAlignment());
                     made->setTextColor(label->getTextColor());
-                    made->setString(name == "Text_comment"
-                                        ? MUtils::getMessageByKey(ZXUtils::stringAddInt(
-                                              "blog:comment_", comments[static_cast<std::size_t>(i)], 3))
-                                        : label->getString());
+                    made->setString(
+                        name == "Text_comment"
+                            ? MUtils::getMessageByKey(kCommentKeys[comments[static_cast<std::size_t>(i)] - 1])
+                            : label->getString());
                     if (made->getContentSize().width > kMaxLabelWidth) {
                         made->setDimensions(kMaxLabelWidth, 0);
                         made->setLineBreak(engine::LineBreak::SpacesOnly);
@@ -235,7 +238,7 @@ void P015::onBlogButtonClick(engine::Node* node, ZXTouchEvent*) {
     const std::string& photo = rowBase->getUserString();
     int index = photoIndexOf(photo);
     if (index < 0) {
-        P015_LOG("%s: %s %s", "P015::onBlogButtonClick", "no saved photo", photo.c_str());
+        P015_LOG("%s %s", "no saved photo", photo.c_str());
         return;
     }
     const std::string& name = node->getName();

@@ -64,7 +64,8 @@ void setLabel(engine::Node* item, const char* name, const std::string& text, boo
 
 int P015::rankIndexOf(const std::string& itemName, int count) {
     if (itemName.empty() || itemName.size() > 3) return -1;
-    if (!std::all_of(itemName.begin(), itemName.end(), [](unsigned char c) { return std::isdigit(c); })) return -1;
+    if (!std::all_of(itemName.begin(), itemName.end(), [](unsigned char c) { return std::isdigit(c); }))
+        return -1;
     int place = std::stoi(itemName);
     return place >= 1 && place <= count ? place - 1 : -1;
 }
@@ -94,8 +95,7 @@ void P015::showRankList() {
             // Places are 1-based; names that are no place, or beyond the list, show nothing.
             int index = rankIndexOf(item->getName(), static_cast<int>(contestants.size()));
             if (index < 0) {
-                P015_LOG("%s: %s %s", "P015::showRankList", "no contestant for the item",
-                         item->getName().c_str());
+                P015_LOG("%s %s", "no contestant for the item", item->getName().c_str());
                 continue;
             }
             int place = index + 1;

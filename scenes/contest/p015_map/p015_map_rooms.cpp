@@ -42,7 +42,7 @@ void P015::moveScrollToRoom(const std::string& roomName, std::function<void()> c
     engine::Node* room = layout ? layout->getSubNode(roomName) : nullptr;
     engine::Node* building = room ? room->getChildByName("building") : nullptr;
     if (!scroll || !building) {
-        P015_LOG("%s: %s %s", "P015::moveScrollToRoom", "no building to pan to in", roomName.c_str());
+        P015_LOG("%s %s", "no building to pan to in", roomName.c_str());
         return;
     }
     float worldX = MUtils::getWorldPosition(building).x;
@@ -71,7 +71,7 @@ void P015::onRoomClick(engine::Node* room, ZXTouchEvent*) {
     // A room without a building cannot be panned to: it is not entered, and the town
     // stays usable rather than locked by a pan that never starts.
     if (!room->getChildByName("building")) {
-        P015_LOG("%s: %s %s", "P015::onRoomClick", "no building in", room->getName().c_str());
+        P015_LOG("%s %s", "no building in", room->getName().c_str());
         return;
     }
     if (ZXScrollLayer* scroll = _scroll.get()) scroll->setEnabled(false);

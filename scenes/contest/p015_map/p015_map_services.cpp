@@ -23,7 +23,7 @@ void P015::playMapStory() {
     ZXLayerJson* layout = ZXLayerJson::create(kStoryLayout);
     MCommonStory* story = layout ? MCommonStory::create(layout, true) : nullptr;
     if (!story) {
-        P015_LOG("%s: %s %s", "P015::playMapStory", "cannot open the story", kStoryLayout);
+        P015_LOG("%s %s", "cannot open the story", kStoryLayout);
         startGame2();
         return;
     }
@@ -51,17 +51,17 @@ void P015::playMapStory() {
 }
 
 void P015::showStarsPrompt() {
-    P015_LOG("%s: %s", "P015::showStarsPrompt", "fewer than 10 stars: the stars prompt is the scene base's");
+    P015_LOG("%s", "fewer than 10 stars: the stars prompt is the scene base's");
 }
 
 void P015::shareRowPhoto(const std::string& path) {
-    P015_LOG("%s: %s %s", "P015::shareRowPhoto", "sharing is the scene base's:", path.c_str());
+    P015_LOG("%s %s", "sharing is the scene base's:", path.c_str());
 }
 
 void P015::savePhotoToAlbum(const std::string& path) {
-    P015_LOG("%s: %s %s", "P015::savePhotoToAlbum", "saving is the scene base's:", path.c_str());
+    P015_LOG("%s %s", "saving is the scene base's:", path.c_str());
 }
 
 void P015::showAlbumPhoto(engine::Texture2D* photo) {
-    P015_LOG("%s: %s", "P015::showAlbumPhoto", "the photo dialog is the scene base's");
+    P015_LOG("%s", "the photo dialog is the scene base's");
 }

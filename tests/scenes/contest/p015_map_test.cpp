@@ -90,7 +90,8 @@ class MapTest : public gametest::GameSceneTest {
 
     std::vector<std::string> analytics() {
         std::vector<std::string> events;
-        for (const auto& call : host->callsOf(HostAction::AnalyticsEvent)) events.push_back(call.text);
+        for (const auto& call : host->callsOf(HostAction::AnalyticsEvent))
+            events.push_back(call.text);
         return events;
     }
     bool sentEvent(const std::string& text) {
@@ -105,7 +106,8 @@ class MapTest : public gametest::GameSceneTest {
 
     // Lets the first-letter dialog open and closes it through its close button.
     void closeLetter(P015* map) {
-        ASSERT_TRUE(harness.stepUntil([&] { return map->getLetterDialog() && map->getLetterDialog()->isShown(); }, 300));
+        ASSERT_TRUE(harness.stepUntil(
+            [&] { return map->getLetterDialog() && map->getLetterDialog()->isShown(); }, 300));
         auto* layout = dynamic_cast<ZXLayerJson*>(map->getLetterDialog()->getContent());
         tapNode(layout->getSubNode("close"));
         harness.stepUntil([&] { return !map->getLetterDialog(); }, 120);
@@ -129,7 +131,8 @@ TEST(MapRules, RoomNumbersAreTheLastThreeDigitsOfTheName) {
         int number;
     } cases[] = {{"room012", 12}, {"room002", 2}, {"room007", 7}, {"room000", 0},
                  {"room", 0},     {"12", 0},      {"roomabc", 0}, {"room1x2", 0}};
-    for (const Case& c : cases) EXPECT_EQ(P015::getRoomNumber(c.name), c.number) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(P015::getRoomNumber(c.name), c.number) << c.name;
 }
 
 TEST(MapRules, APanCentresTheBuildingClampedToTheRangeButTimedOnTheWholeOffset) {
@@ -137,11 +140,11 @@ TEST(MapRules, APanCentresTheBuildingClampedToTheRangeButTimedOnTheWholeOffset) 
         float scrollX, worldX, minX, maxX;
         float target, duration;
     } cases[] = {
-        {0, 384, -1536, 0, 0, 0},              // already centred
-        {0, 1384, -1536, 0, -1000, 0.5f},      // to the right, inside the range
-        {-1000, -616, -1536, 0, 0, 0.5f},      // to the left, inside the range
-        {-1536, -2000, -1536, 0, 0, 1.192f},   // past the start: stops at 0
-        {0, 4384, -1536, 0, -1536, 2.0f},      // past the end: stops at the end, still 2 s
+        {0, 384, -1536, 0, 0, 0},             // already centred
+        {0, 1384, -1536, 0, -1000, 0.5f},     // to the right, inside the range
+        {-1000, -616, -1536, 0, 0, 0.5f},     // to the left, inside the range
+        {-1536, -2000, -1536, 0, 0, 1.192f},  // past the start: stops at 0
+        {0, 4384, -1536, 0, -1536, 2.0f},     // past the end: stops at the end, still 2 s
     };
     for (const Case& c : cases) {
         P015::PanPlan plan = P015::planPan(c.scrollX, c.worldX, 768, c.minX, c.maxX);
@@ -155,9 +158,10 @@ TEST(MapRules, RankPlacesAreOneBasedAndBoundedByTheList) {
         const char* name;
         int count;
         int index;
-    } cases[] = {{"001", 20, 0}, {"020", 20, 19}, {"021", 20, -1}, {"000", 20, -1},
+    } cases[] = {{"001", 20, 0},  {"020", 20, 19}, {"021", 20, -1}, {"000", 20, -1},
                  {"abc", 20, -1}, {"", 20, -1},    {"005", 4, -1},  {"004", 4, 3}};
-    for (const Case& c : cases) EXPECT_EQ(P015::rankIndexOf(c.name, c.count), c.index) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(P015::rankIndexOf(c.name, c.count), c.index) << c.name;
 }
 
 TEST(MapRules, NewAchievementsAreKeptAsIdsEachFollowedByAComma) {
@@ -360,7 +364,8 @@ TEST_F(MapTest, TheLetterWithTenStarsOpensThePartyAndClearsTheFirstTips) {
     setStars(10);
     store().setBoolForKey(P015::kFirstTipsKey, true);
     P015* map = enter();
-    ASSERT_TRUE(harness.stepUntil([&] { return map->getLetterDialog() && map->getLetterDialog()->isShown(); }, 400));
+    ASSERT_TRUE(
+        harness.stepUntil([&] { return map->getLetterDialog() && map->getLetterDialog()->isShown(); }, 400));
     auto* layout = dynamic_cast<ZXLayerJson*>(map->getLetterDialog()->getContent());
     tapNode(layout->getSubNode("ok"));
     EXPECT_FALSE(store().getBoolForKey(P015::kFirstTipsKey, true));
@@ -371,7 +376,8 @@ TEST_F(MapTest, TheLetterWithTenStarsOpensThePartyAndClearsTheFirstTips) {
 TEST_F(MapTest, TheLetterWithNineStarsClosesAndStaysOnTheMap) {
     setStars(9);
     P015* map = enter();
-    ASSERT_TRUE(harness.stepUntil([&] { return map->getLetterDialog() && map->getLetterDialog()->isShown(); }, 400));
+    ASSERT_TRUE(
+        harness.stepUntil([&] { return map->getLetterDialog() && map->getLetterDialog()->isShown(); }, 400));
     auto* layout = dynamic_cast<ZXLayerJson*>(map->getLetterDialog()->getContent());
     tapNode(layout->getSubNode("ok"));
     harness.stepFrames(90);
@@ -398,7 +404,8 @@ TEST_F(MapTest, AnEmptyFeedShowsOnlyTheNoPictureLayerWhichOpensTheStudio) {
 
 TEST_F(MapTest, TenPhotosGiveTenRowsNewestFirstWithTenDifferentComments) {
     std::vector<std::string> names;
-    for (int i = 0; i < 10; ++i) names.push_back(savePhoto());
+    for (int i = 0; i < 10; ++i)
+        names.push_back(savePhoto());
     P015* map = enter();
     closeLetter(map);
     map->showBlog();
@@ -418,7 +425,8 @@ TEST_F(MapTest, TenPhotosGiveTenRowsNewestFirstWithTenDifferentComments) {
 
 TEST_F(MapTest, DeletingRowsInAnyOrderRemovesExactlyThePhotosChosen) {
     std::vector<std::string> names;
-    for (int i = 0; i < 4; ++i) names.push_back(savePhoto());
+    for (int i = 0; i < 4; ++i)
+        names.push_back(savePhoto());
     P015* map = enter();
     closeLetter(map);
     map->showBlog();
@@ -441,7 +449,8 @@ TEST_F(MapTest, DeletingRowsInAnyOrderRemovesExactlyThePhotosChosen) {
     deleteRowOf(names[2]);
     deleteRowOf(names[0]);
     std::vector<std::string> left;
-    for (const PicInfo& photo : MUtils::getLocalPhotos()) left.push_back(photo.name);
+    for (const PicInfo& photo : MUtils::getLocalPhotos())
+        left.push_back(photo.name);
     EXPECT_EQ(left, (std::vector<std::string>{names[1], names[3]}));
     EXPECT_FALSE(engine::FileUtils::getInstance().isFileExist(MUtils::getLocalPhotoPath(names[2])));
     EXPECT_TRUE(engine::FileUtils::getInstance().isFileExist(MUtils::getLocalPhotoPath(names[1])));
