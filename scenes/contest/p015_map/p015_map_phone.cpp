@@ -131,7 +131,8 @@ void P015::showBlog() {
                 } else if (auto* area = dynamic_cast<ZXLayer*>(child)) {
                     ZXLayer* made = ZXLayer::create();
                     made->setContentSize(area->getContentSize());
-                    made->setClipEnabled(area->isClipAreaEnabled());
+                    if (area->isClipAreaEnabled())
+                        made->setClipArea(engine::Rect(engine::Vec2(), area->getContentSize()));
                     if (area->hasProtectedNode())
                         if (auto* colour =
                                 dynamic_cast<engine::ColorLayer*>(area->getProtectedNode()->getChildByTag(
