@@ -20,6 +20,7 @@
 #include "shell/common.h"
 #include "shell/loading.h"
 #include "shell/qv_modal_dialog.h"
+#include "shell/qv_player_survey.h"
 #include "toolkit/bridge/host_actions.h"
 #include "toolkit/bridge/zx_utils.h"
 #include "toolkit/layout/zx_layer_json.h"
@@ -331,6 +332,21 @@ TEST_F(MapTest, AfterAnActivityNotificationsRegisterOnceAndThenTheRatingIsOffere
     map = enter();
     EXPECT_TRUE(host->callsOf(HostAction::RegisterNotification).empty());
     EXPECT_TRUE(store().getBoolForKey("first_rate_show", false)) << "the rating prompt was offered";
+}
+
+TEST_F(MapTest, TheFirstMapAfterTheLetterFlewOpensTheAgeSurveyOnce) {
+    g_isLetterFlyFirst = true;
+    P015* map = enter();
+    ASSERT_NE(map, nullptr);
+    EXPECT_FALSE(g_isLetterFlyFirst);
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    auto surveys = [&] {
+        int count = 0;
+        for (engine::Node* child : running->getChildren())
+            if (dynamic_cast<QVPlayerSurvey*>(child) && child->getLocalZOrder() == P015::kSurveyZ) ++count;
+        return count;
+    };
+    EXPECT_EQ(surveys(), 1);
 }
 
 TEST_F(MapTest, TheFirstVisitPlaysTheStoryThenPansToTheFirstPage) {
