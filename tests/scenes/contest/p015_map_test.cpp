@@ -522,6 +522,11 @@ TEST_F(MapTest, AfterAWinWithARiseTheRankingOpensFirstAndPlaysTheRiseOnce) {
     EXPECT_EQ(first->getSpriteFileName(), "game/ui/rank/rank_bg_item.png");
     EXPECT_EQ(dynamic_cast<engine::Label*>(mine->getChildByName("Text_fans"))->getString(),
               std::to_string(MUtils::s_zazoVotes));
+    EXPECT_EQ(dynamic_cast<engine::Label*>(first->getChildByName("Text_show"))->getString(),
+              MUtils::getMessageByKey("Button:tap"));
+    EXPECT_EQ(dynamic_cast<engine::Label*>(first->getChildByName("Text_name"))->getString(),
+              MUtils::getMessageByKey("npc:npc005"))
+        << "the most voted rival leads";
 
     harness.stepFrames(60);
     tapNode(layout->getSubNode("close"));
