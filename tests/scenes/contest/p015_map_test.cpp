@@ -232,6 +232,13 @@ TEST_F(MapTest, TheFountainRoomAndATapOnAClearCornerEnterNothing) {
     harness.stepFrames(120);
     EXPECT_EQ(switchTarget(), GameNumberNone);
     EXPECT_TRUE(map->getScroll()->isEnabled());
+
+    // The salon's picture is a rounded box: its very corner is clear.
+    engine::Node* touch = layout->getSubNode("room003")->getChildByName("touch");
+    harness.tap(touch->convertToWorldSpace(Vec2(2, 2)));
+    harness.stepFrames(120);
+    EXPECT_EQ(switchTarget(), GameNumberNone);
+    EXPECT_TRUE(map->getScroll()->isEnabled());
 }
 
 TEST_F(MapTest, ARoomWithoutABuildingLeavesTheTownUsable) {
