@@ -8,7 +8,6 @@
 #include "engine/text/label.h"
 #include "game/m_utils.h"
 #include "shell/common.h"
-#include "shell/config/config_language_setting.h"
 #include "toolkit/bridge/zx_utils.h"
 #include "toolkit/nodes/zx_button.h"
 #include "toolkit/nodes/zx_layer.h"
@@ -48,48 +47,6 @@ std::vector<std::string> split(const std::string& text) {
     return fields;
 }
 
-// Checks every 0.1 s on the node whether the key still sounds; its end runs `done`.
-void pollVoiceEnd(engine::Node* node, const std::string& key, std::function<void()> done) {
-    engine::WeakRef<engine::Node> weakNode(node);
-    node->runAction(engine::Sequence::create(engine::DelayTime::create(0.1f),
-                                             engine::CallFunc::create([weakNode, key, done] {
-                                                 engine::Node* alive = weakNode.get();
-                                                 if (!alive) return;
-                                                 if (Common::sound.isPlaying(key)) {
-                                                     pollVoiceEnd(alive, key, done);
-                                                 } else {
-                                                     done();
-                                                 }
-                                             })));
-}
-
-// The keyed controller's sound and its end; without a sound, the minimum wait.
-void playVoiceByKey(engine::Node* timerNode, const std::string& key, std::function<void()> done,
-                    float minWait) {
-    int id = Common::sound.play(key);
-    if (!timerNode) return;
-    if (id < 0) {
-        timerNode->runAction(engine::Sequence::create(engine::DelayTime::create(minWait),
-                                                      engine::CallFunc::create(std::move(done))));
-        return;
-    }
-    pollVoiceEnd(timerNode, key, std::move(done));
-}
-
-// Smaller in English, then on one line unless that line reaches the width.
-void fitBubbleText(engine::Label* label, float width, int fontDelta) {
-    if (fontDelta != 0 && ConfigLanguageSetting::instance()->getCurLanguage() == 0) {
-        engine::TTFConfig config = label->getTTFConfig();
-        if (!config.fontFilePath.empty()) {
-            config.fontSize =
-                std::max(1.0f, static_cast<float>(static_cast<int>(config.fontSize) - fontDelta));
-            label->setTTFConfig(config);
-        }
-    }
-    label->setMaxLineWidth(0);
-    if (label->getContentSize().width * label->getScaleX() >= width) label->setMaxLineWidth(width);
-}
-
 }  // namespace
 
 MCommonStory* MCommonStory::create(ZXBase* content, bool removeOnClose) {
@@ -104,8 +61,12 @@ MCommonStory* MCommonStory::create(ZXBase* content, bool removeOnClose) {
 
 bool MCommonStory::init(ZXBase* content, bool removeOnClose) {
     if (!QVModalDialog::init(content, removeOnClose)) return false;
-    _voicePlayer = playVoiceByKey;
-    _textFitter = fitBubbleText;
+    // A voice's end is timed on the bubble's label, so stopping its actions cancels it.
+    _voicePlayer = [](engine::Node* label, const std::string& key, std::function<void()> done,
+                      float minWait) {
+        MUtils::playEffectWithCallback(label, key, std::move(done), minWait);
+    };
+    _textFitter = MUtils::modifyText;
     return true;
 }
 

@@ -30,7 +30,7 @@ TEST(JsonReader, KeepsFileOrderAndDuplicateNamesAndWalksSiblings) {
 
     std::vector<std::string> names;
     for (const JsonItem* item = root->firstChild(); item; item = item->next())
-        names.push_back(item->name());
+        names.emplace_back(item->name());
     EXPECT_EQ(names, (std::vector<std::string>{"b", "a", "b", "B"}));
 
     // Look-up takes the first match and is case-sensitive.
