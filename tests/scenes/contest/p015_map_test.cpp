@@ -100,6 +100,22 @@ class MapTest : public gametest::GameSceneTest {
         return std::find(events.begin(), events.end(), text) != events.end();
     }
 
+    // Dialogs open on the running scene or the map, other than the map's own named ones.
+    int promptCount(P015* map) {
+        int count = 0;
+        std::vector<engine::Node*> parents = {engine::Director::getInstance()->getRunningScene(), map};
+        for (engine::Node* parent : parents)
+            for (engine::Node* child : parent->getChildren()) {
+                auto* dialog = dynamic_cast<QVModalDialog*>(child);
+                if (!dialog || !dialog->isShowing() || dialog == map->getLetterDialog() ||
+                    dialog == map->getAlbumDialog() || dialog == map->getBlogDialog() ||
+                    dialog == map->getRankDialog())
+                    continue;
+                ++count;
+            }
+        return count;
+    }
+
     void tapNode(engine::Node* node) {
         harness.tap(worldCentre(node));
         harness.stepFrames(2);
@@ -402,9 +418,11 @@ TEST_F(MapTest, TheLetterWithNineStarsClosesAndStaysOnTheMap) {
     ASSERT_TRUE(
         harness.stepUntil([&] { return map->getLetterDialog() && map->getLetterDialog()->isShown(); }, 400));
     auto* layout = dynamic_cast<ZXLayerJson*>(map->getLetterDialog()->getContent());
+    int before = promptCount(map);
     tapNode(layout->getSubNode("ok"));
     harness.stepFrames(90);
     EXPECT_EQ(map->getLetterDialog(), nullptr);
+    EXPECT_EQ(promptCount(map), before + 1) << "the stars prompt";
     EXPECT_EQ(switchTarget(), GameNumberNone);
     EXPECT_TRUE(map->getLetterButton()->isVisible()) << "the letter button comes back";
 }
@@ -501,9 +519,19 @@ TEST_F(MapTest, LikeTogglesThePictureAndTheFlagAndDownloadIsRateLimited) {
     tapNode(like);
     EXPECT_FALSE(MUtils::getLocalPhotoInfo(0)->marked);
 
+    tapNode(row->getChildByName("share"));
+    EXPECT_TRUE(sentEvent("sharePhoto"));
+
     EXPECT_TRUE(ZXUtils::canClick("photos", 2000)) << "nothing downloaded yet";
     tapNode(row->getChildByName("download"));
-    EXPECT_FALSE(ZXUtils::canClick("photos", 2000)) << "a second download within 2 s is refused";
+    EXPECT_FALSE(sentEvent("SaveToPhotos")) << "refused: canClick above took the slot";
+    harness.advanceClock(2100);
+    harness.stepFrames(1);
+    tapNode(row->getChildByName("download"));
+    EXPECT_TRUE(sentEvent("SaveToPhotos"));
+    host->clearCalls();
+    tapNode(row->getChildByName("download"));
+    EXPECT_FALSE(sentEvent("SaveToPhotos")) << "a second download within 2 s is refused";
 }
 
 // ---- the ranking
@@ -663,6 +691,13 @@ TEST_F(AlbumTest, AnUnreachedStickerDoesNotMove) {
     EXPECT_EQ(list->getItemIndex(sticker), index);
     EXPECT_FALSE(store().getBoolForKey("achievement:" + id, false));
     EXPECT_NE(sticker->getChildByName("gray"), nullptr) << "an unreached sticker keeps its cover";
+
+    int before = promptCount(map);
+    list->stopAllActions();
+    harness.stepFrames(30);
+    tapNode(sticker);
+    harness.stepFrames(30);
+    EXPECT_EQ(promptCount(map), before + 1) << "a tap on it shows the achievement prompt";
 }
 
 // ---- the new-poster signal
