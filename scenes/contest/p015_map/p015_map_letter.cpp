@@ -17,6 +17,8 @@
 namespace {
 constexpr const char* kLetterLayout = "game/json/letter.json";
 constexpr float kTextWidth = 450;
+// The title's size before it is fitted into the button.
+constexpr float kTitleFontSize = 40;
 // By invitation id and by task, "001" first.
 const char* const kInvitationKeys[] = {"P010:invitation001", "P010:invitation002", "P010:invitation003",
                                        "P010:invitation004"};
@@ -60,6 +62,7 @@ void P015::showLetter() {
     };
     if (ZXButton* ok = MUtils::getButtonFromJson(layout, "ok")) {
         ok->setTitle(MUtils::getMessageByKey("Button:into"));
+        ok->setTitleFontSize(kTitleFontSize);
         if (engine::Label* title = ok->getTitleControl())
             MUtils::setLabelLimit(title, ok->getContentSize(), false);
         ok->setOnClick(onButton);
