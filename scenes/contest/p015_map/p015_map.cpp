@@ -30,7 +30,6 @@
 bool P015::s_isFirstRun = true;
 std::string P015::s_achieveStr;
 std::string P015::s_invitationStr = "000";
-bool P015::s_isNewPoster = false;
 bool P015::s_showHandTip = true;
 bool P015::s_isFirstLetter = true;
 
@@ -80,7 +79,6 @@ void P015::resetState() {
     s_isFirstRun = true;
     s_achieveStr.clear();
     s_invitationStr = "000";
-    s_isNewPoster = false;
     s_showHandTip = true;
     s_isFirstLetter = true;
 }

@@ -21,6 +21,7 @@
 
 #include "engine/base/ref.h"
 #include "engine/math/vec2.h"
+#include "game/m_utils.h"
 #include "game/p_base.h"
 
 namespace engine {
@@ -54,7 +55,6 @@ class P015 : public PBase {
     static bool s_isFirstRun;
     static std::string s_achieveStr;     // new achievement ids, each followed by ","
     static std::string s_invitationStr;  // "000" at load, then "001".."004"
-    static bool s_isNewPoster;
     static bool s_showHandTip;
     static bool s_isFirstLetter;
     static void resetState();
@@ -63,7 +63,8 @@ class P015 : public PBase {
     static void asyncLoadSceneResource();
     static P015* create(void* parameter);
 
-    static void setNewPoster(bool isNew) { s_isNewPoster = isNew; }
+    // The poster signal lives in the game state, so the studio can raise it.
+    static void setNewPoster(bool isNew) { MUtils::s_isNewPoster = isNew; }
     static void setNewAchieveStr(const std::vector<std::string>& ids);
 
     // The scene a room enters: the last three characters of its name as a number; 0 for

@@ -203,8 +203,8 @@ void P015::showAchieveTips() {
 void P015::receiveLetter() {
     float wait = 0;
     ZXLayerJson* layout = getSceneJson();
-    if (s_isNewPoster) {
-        s_isNewPoster = false;
+    if (MUtils::s_isNewPoster) {
+        MUtils::s_isNewPoster = false;
         if (engine::Node* studio = layout ? layout->getSubNode("room002") : nullptr) {
             restartParticle(studio->getChildByName("studioParticle_1"));
             restartParticle(studio->getChildByName("studioParticle_2"));

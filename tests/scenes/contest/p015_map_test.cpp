@@ -706,7 +706,7 @@ TEST_F(MapTest, ANewPosterRestartsTheStudioSparklesBeforeTheLetter) {
     P015::setNewPoster(true);
     P015* map = enter();
     ASSERT_NE(map, nullptr);
-    EXPECT_FALSE(P015::s_isNewPoster);
+    EXPECT_FALSE(MUtils::s_isNewPoster);
     EXPECT_EQ(map->getLetterDialog(), nullptr) << "the letter waits a second";
     ASSERT_TRUE(harness.stepUntil([&] { return map->getLetterDialog() != nullptr; }, 90));
 }
