@@ -1,6 +1,7 @@
 // The welcome scene's set-up and its entering and leaving.
 #include "scenes/contest/p001_welcome/p001_welcome.h"
 
+#include "engine/base/ref.h"
 #include "engine/base/state_reset.h"
 // The scene base's members need their complete types where a scene is constructed.
 #include "engine/scene/color_layer.h"
@@ -45,12 +46,7 @@ void P001::asyncLoadSceneResource() {
 P001* P001::create(void* parameter) {
     auto* scene = new P001();
     scene->setSceneData(parameter);
-    if (!scene->init()) {
-        scene->release();
-        return nullptr;
-    }
-    scene->autorelease();
-    return scene;
+    return engine::createInitialised(scene, [](P001* made) { return made->init(); });
 }
 
 P001::~P001() = default;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/actions/actions.h"
+#include "engine/base/ref.h"
 #include "engine/base/state_reset.h"
 #include "engine/particles/particle_system.h"
 #include "engine/platform/file_utils.h"
@@ -97,12 +98,7 @@ void P015::asyncLoadSceneResource() {
 P015* P015::create(void* parameter) {
     auto* scene = new P015();
     scene->setSceneData(parameter);
-    if (!scene->init()) {
-        scene->release();
-        return nullptr;
-    }
-    scene->autorelease();
-    return scene;
+    return engine::createInitialised(scene, [](P015* made) { return made->init(); });
 }
 
 void P015::setNewAchieveStr(const std::vector<std::string>& ids) {

@@ -2,6 +2,7 @@
 #include "scenes/styling/p006_dressup/p006.h"
 
 #include "engine/actions/actions.h"
+#include "engine/base/ref.h"
 #include "engine/base/state_reset.h"
 #include "engine/particles/particle_system.h"
 #include "engine/scene/color_layer.h"
@@ -41,12 +42,7 @@ void P006::resetState() {
 engine::Node* P006::createSceneNode(void* data) {
     auto* scene = new P006();
     scene->setSceneData(data);
-    if (!scene->init()) {
-        scene->release();
-        return nullptr;
-    }
-    scene->autorelease();
-    return scene;
+    return engine::createInitialised(scene, [](P006* made) { return made->init(); });
 }
 
 void P006::asyncLoadSceneResource() {
