@@ -1,14 +1,18 @@
-// The JSON reader on a generated layout-like document of about 5 MB, against
-// rapidjson's own DOM parse of the same bytes. The "vs_rapidjson_dom" counter of
-// JsonReader is our time divided by rapidjson's, both measured in the same run.
+// The JSON reader on a generated layout-like document of about 5 MB (JsonReader) and
+// on a layout of the content pack (JsonReaderLayout), against rapidjson's own DOM
+// parse of the same bytes. Their "vs_rapidjson_dom" counter is our time divided by
+// rapidjson's, both measured in the same run; the median over the repetitions counts.
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 
 #include <chrono>
 #include <string>
 
+#include "engine/base/log.h"
 #include "engine/base/random.h"
+#include "engine/platform/file_utils.h"
 #include "engine/readers/json.h"
+#include "engine/testing/harness.h"
 
 namespace {
 
@@ -55,12 +59,15 @@ const std::string& layoutDocument() {
     return text;
 }
 
+const char* const kLayout = "fixtures/layout/timeline_2x.json";
+
 double secondsOf(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-void JsonReader(benchmark::State& state) {
-    const std::string& text = layoutDocument();
+// Our parse and rapidjson's DOM parse of the same bytes, alternating, each timed apart;
+// the reported time is ours, "vs_rapidjson_dom" ours over theirs.
+void compareWithRapidjson(benchmark::State& state, const std::string& text) {
     double ours = 0, theirs = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
@@ -77,10 +84,36 @@ void JsonReader(benchmark::State& state) {
         state.SetIterationTime(secondsOf(middle - start));
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
-    state.counters["document_mb"] = static_cast<double>(text.size()) / (1024.0 * 1024.0);
+    state.counters["document_kb"] = static_cast<double>(text.size()) / 1024.0;
     state.counters["vs_rapidjson_dom"] = theirs > 0 ? ours / theirs : 0;
 }
-BENCHMARK(JsonReader)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void JsonReader(benchmark::State& state) {
+    compareWithRapidjson(state, layoutDocument());
+}
+BENCHMARK(JsonReader)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// A layout of the content pack as the game ships them, a few kilobytes.
+void JsonReaderLayout(benchmark::State& state) {
+    engine::setLogSink([](engine::LogPriority, const std::string&, const std::string&) {});
+    engine::testing::Harness harness;
+    std::string text = engine::FileUtils::getInstance().getStringFromFile(kLayout);
+    if (text.empty()) {
+        state.SkipWithError("the layout fixture is missing");
+        return;
+    }
+    state.SetLabel(kLayout);
+    compareWithRapidjson(state, text);
+}
+BENCHMARK(JsonReaderLayout)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void RapidjsonDom(benchmark::State& state) {
     const std::string& text = layoutDocument();

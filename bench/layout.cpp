@@ -1,5 +1,6 @@
 // Layout loading and preloading.
 //
+// LayoutLoadVsRawParse is the figure a layout's load is judged by (see there).
 // LayoutLoad builds the largest layout of the content pack (parse and build, pictures
 // already cached after the first round) against RawJsonParse of the same bytes; the
 // label names the file. Preload answers one scene's requests (its layouts, their
@@ -9,8 +10,10 @@
 #include <benchmark/benchmark.h>
 
 #include <dirent.h>
+#include <rapidjson/document.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -101,6 +104,51 @@ void RawJsonParse(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }
 BENCHMARK(RawJsonParse)->Unit(benchmark::kMicrosecond);
+
+// A layout with a nested layout, loaded as a scene does (read, parse, build the nodes,
+// the nested file included), against rapidjson's DOM parse of the same files' bytes,
+// read once beforehand. Pictures are cached after the first round, as in a game that
+// opens the screen again. "vs_raw_parse" is the load time over the raw parse time.
+const char* const kNestingLayout = "fixtures/layout/timeline_2x.json";
+const char* const kNestedLayout = "fixtures/layout/inner_2x.json";
+
+void LayoutLoadVsRawParse(benchmark::State& state) {
+    quiet();
+    engine::testing::Harness harness;
+    harness.runEmptyScene();
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    const std::string bytes[] = {files.getStringFromFile(kNestingLayout),
+                                 files.getStringFromFile(kNestedLayout)};
+    if (bytes[0].empty() || bytes[1].empty() || !ZXLayerJson::create(kNestingLayout)) {
+        state.SkipWithError("the layout fixtures are missing");
+        return;
+    }
+    engine::ReleasePool::instance().drain();
+    double load = 0, raw = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        ZXLayerJson* layer = ZXLayerJson::create(kNestingLayout);
+        benchmark::DoNotOptimize(layer);
+        auto middle = std::chrono::steady_clock::now();
+        for (const std::string& text : bytes) {
+            rapidjson::Document document;
+            document.Parse(text.data(), text.size());
+            benchmark::DoNotOptimize(document.IsObject());
+        }
+        auto end = std::chrono::steady_clock::now();
+        engine::ReleasePool::instance().drain();
+        load += std::chrono::duration<double>(middle - start).count();
+        raw += std::chrono::duration<double>(end - middle).count();
+        state.SetIterationTime(std::chrono::duration<double>(middle - start).count());
+    }
+    state.SetLabel(kNestingLayout);
+    state.counters["vs_raw_parse"] = raw > 0 ? load / raw : 0;
+}
+BENCHMARK(LayoutLoadVsRawParse)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // One scene: its layouts (with the ones they nest), pictures and a skeleton.
 const char* const kSceneLayouts[] = {

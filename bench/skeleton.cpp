@@ -7,6 +7,7 @@
 // frame's fixed work included, so ten characters give the fairer figure). The character is generated into a
 // temporary folder: 40 bones, 45 region, 10 mesh and 5 weighted mesh slots on one 512 x 512 page, and a
 // looping animation that turns every bone, moves the hip, fades two slots and deforms a mesh.
+// BM_DollsVsSprites sets many small skeletons against sprites (see there).
 
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "engine/render/image.h"
+#include "engine/render/sprite.h"
 #include "engine/scene/scene.h"
 #include "engine/skeleton/atlas.h"
 #include "engine/skeleton/skeleton_animation.h"
@@ -216,6 +218,84 @@ void BM_UpdateOneCharacter(benchmark::State& state) {
     state.counters["characters_per_frame"] = (1.0 / 60) / each;
 }
 BENCHMARK(BM_UpdateOneCharacter)->Unit(benchmark::kMicrosecond);
+
+// 1,000 doll skeletons (the fixture: three regions and a four-vertex mesh, posed by the
+// "swing" animation) against the same 4,000 quads drawn as sprites from the same
+// page, in frames that alternate between the two scenes. "vs_sprites" is the dolls'
+// frame time over the sprites' frame time; 1 is as fast.
+constexpr int kDolls = 1000;
+
+// The doll's visible pieces as sprites: a rectangle of its page, an offset from the
+// doll's position and a turn.
+struct DollPiece {
+    Rect rect;
+    Vec2 offset;
+    float degrees;
+};
+const DollPiece kDollPieces[] = {
+    {Rect(0, 0, 16, 24), Vec2(0, 32), 0},
+    {Rect(32, 0, 16, 16), Vec2(-22, 28), 0},
+    {Rect(24, 0, 8, 8), Vec2(22, 34), -75},
+    {Rect(48, 0, 8, 4), Vec2(20, 10), 0},
+};
+
+void BM_DollsVsSprites(benchmark::State& state) {
+    testing::Harness::Options options;
+    options.frameSize = options.designSize = Size(512, 512);
+    testing::Harness harness(options);
+    Scene* scene = harness.runEmptyScene();
+    RefPtr<Node> dolls(Node::create()), sprites(Node::create());
+    for (int i = 0; i < kDolls; ++i) {
+        Vec2 at(static_cast<float>(16 + (i * 37) % 480), static_cast<float>((i * 91) % 440));
+        SkeletonAnimation* doll = SkeletonAnimation::createWithFile("skeletons/fixtures/doll.json",
+                                                                    "skeletons/fixtures/doll.atlas");
+        if (!doll) {
+            state.SkipWithError("the doll fixture does not load");
+            return;
+        }
+        doll->setPosition(at);
+        doll->setAnimation(0, "swing", true);
+        dolls->addChild(doll);
+        for (const DollPiece& piece : kDollPieces) {
+            Sprite* sprite = Sprite::create("skeletons/fixtures/doll.png", piece.rect);
+            sprite->setPosition(at + piece.offset);
+            sprite->setRotation(piece.degrees);
+            sprites->addChild(sprite);
+        }
+    }
+    // Each scene is in the running scene only for its own frames, so the other's
+    // updates do not fall into them.
+    auto show = [&](Node* shown) {
+        scene->removeAllChildren();
+        scene->addChild(shown);
+        harness.step();
+    };
+    double dollSeconds = 0, spriteSeconds = 0;
+    auto timedFrame = [&] {
+        auto start = std::chrono::steady_clock::now();
+        harness.step();
+        glFinish();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (auto _ : state) {
+        show(dolls.get());
+        double dollFrame = timedFrame();
+        show(sprites.get());
+        double spriteFrame = timedFrame();
+        dollSeconds += dollFrame;
+        spriteSeconds += spriteFrame;
+        state.SetIterationTime(dollFrame);
+    }
+    scene->removeAllChildren();
+    state.counters["vs_sprites"] = spriteSeconds > 0 ? dollSeconds / spriteSeconds : 0;
+    state.counters["doll_frame_ms"] = dollSeconds / static_cast<double>(state.iterations()) * 1000;
+    state.counters["sprite_frame_ms"] = spriteSeconds / static_cast<double>(state.iterations()) * 1000;
+}
+BENCHMARK(BM_DollsVsSprites)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -2,11 +2,13 @@
 // drawn through the engine (nodes, visit, renderer) and, in the same run, by a
 // hand-written batched GL loop of the same scene (one vertex buffer, one draw call per
 // texture). The engine's figure is its frame time over the hand-written one
-// ("ratio"); "draw calls" is the engine's per frame. Both frames end with glFinish,
-// so the software rasteriser's work is inside the time.
+// ("ratio", judged by its median over the repetitions); "draw calls" is the engine's
+// per frame. Both frames end with glFinish, so the software rasteriser's work is
+// inside the time. The reported time is the engine's frame.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <vector>
@@ -46,8 +48,11 @@ std::vector<RefPtr<Texture2D>> makeTextures(int count) {
     return textures;
 }
 
+// 16-bit indices reach this many quads from one attribute offset.
+constexpr int kQuadsPerDraw = 65536 / 4;
+
 // The hand-written reference: quads transformed on the CPU into one buffer, sorted by
-// texture, one glDrawElements per texture.
+// texture, one glDrawElements per texture (per 16,384 quads of a texture).
 class HandWrittenBatch {
   public:
     HandWrittenBatch(int sprites, const std::vector<RefPtr<Texture2D>>& textures)
@@ -59,7 +64,7 @@ class HandWrittenBatch {
         std::vector<uint16_t> indices;
         int perTexture =
             (sprites + static_cast<int>(textures.size()) - 1) / static_cast<int>(textures.size());
-        for (int q = 0; q < perTexture; ++q) {
+        for (int q = 0; q < std::min(perTexture, kQuadsPerDraw); ++q) {
             auto b = static_cast<uint16_t>(q * 4);
             indices.insert(indices.end(), {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 3),
                                            uint16_t(b + 2), uint16_t(b + 1)});
@@ -112,15 +117,18 @@ class HandWrittenBatch {
             glEnableVertexAttribArray(a);
         glActiveTexture(GL_TEXTURE0);
         for (int t = 0; t < textureCount; ++t) {
-            size_t first = static_cast<size_t>(t * perTexture) * sizeof(Vertex) * 4;
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                                  reinterpret_cast<void*>(first + offsetof(Vertex, position)));
-            glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                                  reinterpret_cast<void*>(first + offsetof(Vertex, color)));
-            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                                  reinterpret_cast<void*>(first + offsetof(Vertex, texCoord)));
             glBindTexture(GL_TEXTURE_2D, _textures[static_cast<size_t>(t)]->getName());
-            glDrawElements(GL_TRIANGLES, counts[static_cast<size_t>(t)] * 6, GL_UNSIGNED_SHORT, nullptr);
+            for (int done = 0; done < counts[static_cast<size_t>(t)]; done += kQuadsPerDraw) {
+                size_t first = static_cast<size_t>(t * perTexture + done) * sizeof(Vertex) * 4;
+                glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                      reinterpret_cast<void*>(first + offsetof(Vertex, position)));
+                glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                                      reinterpret_cast<void*>(first + offsetof(Vertex, color)));
+                glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                      reinterpret_cast<void*>(first + offsetof(Vertex, texCoord)));
+                int quads = std::min(kQuadsPerDraw, counts[static_cast<size_t>(t)] - done);
+                glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, nullptr);
+            }
         }
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
@@ -168,29 +176,31 @@ void BM_Sprites(benchmark::State& state) {
     };
     harness.step();
     Renderer* renderer = RenderSystem::getRenderer();
-    auto engineStart = std::chrono::steady_clock::now();
+    // Frames of the two alternate, so a load that comes and goes on the machine falls
+    // on both alike.
+    HandWrittenBatch reference(sprites, textures);
+    GLuint screen = RenderSystem::getContext()->getScreenFramebuffer();
+    reference.frame(0, screen);
+    double engineSeconds = 0, handSeconds = 0;
+    std::size_t drawCalls = 0;
+    int handFrame = 0;
     for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
         move();
         harness.step();
         glFinish();
-    }
-    double engineSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - engineStart).count();
-    double handSeconds = 0;
-    {
-        // The same number of frames by hand, timed the same way.
-        HandWrittenBatch reference(sprites, textures);
-        GLuint screen = RenderSystem::getContext()->getScreenFramebuffer();
-        reference.frame(0, screen);
-        auto start = std::chrono::steady_clock::now();
-        for (benchmark::IterationCount f = 0; f < state.iterations(); ++f)
-            reference.frame(static_cast<int>(f), screen);
-        handSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        auto middle = std::chrono::steady_clock::now();
+        drawCalls = renderer->getDrawnBatches();
+        reference.frame(++handFrame, screen);
+        auto end = std::chrono::steady_clock::now();
+        engineSeconds += std::chrono::duration<double>(middle - start).count();
+        handSeconds += std::chrono::duration<double>(end - middle).count();
+        state.SetIterationTime(std::chrono::duration<double>(middle - start).count());
     }
     auto frames = static_cast<double>(state.iterations());
     state.counters["sprites"] = sprites;
     state.counters["textures"] = textureCount;
-    state.counters["draw calls"] = static_cast<double>(renderer->getDrawnBatches());
+    state.counters["draw calls"] = static_cast<double>(drawCalls);
     state.counters["frames/s"] = frames / engineSeconds;
     state.counters["hand GL frames/s"] = frames / handSeconds;
     // Engine frame time over the hand-written one: 1 would be as fast as hand-written GL.
@@ -200,10 +210,12 @@ void BM_Sprites(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Sprites)
-    ->ArgsProduct({{1000, 5000, 10000}, {1, 4}})
+    ->ArgsProduct({{1000, 5000, 10000, 20000}, {1, 4}})
     ->ArgNames({"sprites", "textures"})
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseManualTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -96,8 +96,31 @@ Mat4 Mat4::lookAt(const Vec3& eye, const Vec3& target, const Vec3& up) {
     return v;
 }
 
+namespace {
+
+// A turn, scale, skew and move in the x-y plane that leaves z as it is: the transform of
+// every 2D node.
+bool isPlanar(const float* a) {
+    return a[2] == 0 && a[3] == 0 && a[6] == 0 && a[7] == 0 && a[8] == 0 && a[9] == 0 && a[10] == 1 &&
+           a[11] == 0 && a[14] == 0 && a[15] == 1;
+}
+
+}  // namespace
+
 Mat4 Mat4::operator*(const Mat4& o) const {
     Mat4 r;
+    if (isPlanar(m) && isPlanar(o.m)) {
+        // The general sum below with its zero terms left out: the same values.
+        const float* a = m;
+        const float* b = o.m;
+        r.m[0] = a[0] * b[0] + a[4] * b[1];
+        r.m[1] = a[1] * b[0] + a[5] * b[1];
+        r.m[4] = a[0] * b[4] + a[4] * b[5];
+        r.m[5] = a[1] * b[4] + a[5] * b[5];
+        r.m[12] = a[0] * b[12] + a[4] * b[13] + a[12];
+        r.m[13] = a[1] * b[12] + a[5] * b[13] + a[13];
+        return r;
+    }
     for (int c = 0; c < 4; ++c)
         for (int row = 0; row < 4; ++row) {
             float sum = 0;

@@ -181,6 +181,7 @@ Texture2D* Sprite3D::whiteTexture() {
 
 void Sprite3D::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
     if (!renderer || _meshes.empty()) return;
+    renderer->markBuffersUsed(GL_DEPTH_BUFFER_BIT);
     Mat4 projection = Director::getInstance()->getMatrix(MatrixStackType::PROJECTION);
     RefPtr<Sprite3D> self(this);
     renderer->addCommand(CustomCommand{

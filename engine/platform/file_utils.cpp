@@ -1,6 +1,7 @@
 #include "engine/platform/file_utils.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,27 +65,37 @@ std::string parentOf(const std::string& path) {
 }
 
 // The whole file, read until end of file so that files whose size the system
-// does not report (pipes, /proc) are read completely too.
+// does not report (pipes, /proc) are read completely too. A file of known size is
+// read in one call asking for a byte more than its size: the short answer is its end.
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
     struct stat info {};
-    if (::fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
-        std::fclose(file);
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd);
         return false;
     }
-    if (info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
-    uint8_t chunk[64 * 1024];
+    // A short read ends a file whose size is known; /proc files report 0 and answer a
+    // page at a time, so they are read until the end is reported.
+    const bool sized = S_ISREG(info.st_mode) && info.st_size > 0;
+    std::size_t ask = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : 64 * 1024;
     bool failed = false;
     for (;;) {
-        std::size_t got = std::fread(chunk, 1, sizeof chunk, file);
-        bytes.insert(bytes.end(), chunk, chunk + got);
-        if (got < sizeof chunk) {
-            failed = std::ferror(file) != 0;
-            break;
+        std::size_t at = bytes.size();
+        bytes.resize(at + ask);
+        ssize_t got = ::read(fd, bytes.data() + at, ask);
+        if (got < 0 && errno == EINTR) {
+            bytes.resize(at);
+            continue;
         }
+        bytes.resize(at + static_cast<std::size_t>(got > 0 ? got : 0));
+        if (got < 0) failed = true;
+        if (got <= 0 || (sized && static_cast<std::size_t>(got) < ask)) break;
+        ask = 64 * 1024;
     }
-    std::fclose(file);
+    int saved = errno;
+    ::close(fd);
+    errno = saved;
     return !failed;
 }
 

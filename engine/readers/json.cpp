@@ -4,8 +4,14 @@
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 #include <utility>
 
 namespace engine {
@@ -13,30 +19,41 @@ namespace engine {
 // Receives rapidjson's events and grows the item tree. The reader recurses once per
 // nesting level, so refusing a container past kMaxDepth in StartObject/StartArray
 // also bounds the reader's own stack.
+//
+// Items of open containers wait in `pending`, in file order; when a container ends,
+// its children are copied together into the document's storage, so every container's
+// children are neighbours there. Names and strings are copied once, into the same storage.
 struct JsonBuilder {
-    std::unique_ptr<JsonItem> root;
-    std::vector<JsonItem*> open;  // the containers being filled, innermost last
-    std::string pendingName;
+    JsonDocument& document;
+    std::vector<JsonItem> pending;
+    std::vector<std::size_t> open;  // places in `pending` of the containers being filled
+    const char* pendingName = "";
+    uint32_t pendingNameLength = 0;
     bool tooDeep = false;
+    bool numberTooBig = false;
 
-    JsonItem* add(JsonType type) {
-        auto item = std::make_unique<JsonItem>();
-        item->_type = type;
-        JsonItem* raw = item.get();
-        if (open.empty()) {
-            root = std::move(item);
-            return raw;
+    const char* keep(const char* text, rapidjson::SizeType length) {
+        if (length == 0) return "";
+        auto* kept = static_cast<char*>(document.allocate(length));
+        std::memcpy(kept, text, length);
+        return kept;
+    }
+
+    JsonItem& add(JsonType type) {
+        pending.emplace_back();
+        JsonItem& item = pending.back();
+        item._type = type;
+        if (!open.empty() && pending[open.back()]._type == JsonType::Object) {
+            item._name = pendingName;
+            item._nameLength = pendingNameLength;
         }
-        JsonItem* parent = open.back();
-        if (parent->_type == JsonType::Object) item->_name = std::move(pendingName);
-        pendingName.clear();
-        if (!parent->_children.empty()) parent->_children.back()->_next = raw;
-        parent->_children.push_back(std::move(item));
-        return raw;
+        pendingName = "";
+        pendingNameLength = 0;
+        return item;
     }
 
     bool number(double value) {
-        add(JsonType::Number)->_number = value;
+        add(JsonType::Number)._value.number = value;
         return true;
     }
 
@@ -53,13 +70,69 @@ struct JsonBuilder {
     bool Int64(int64_t value) { return number(static_cast<double>(value)); }
     bool Uint64(uint64_t value) { return number(static_cast<double>(value)); }
     bool Double(double value) { return number(value); }
-    bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }  // not requested
+    // Numbers arrive as their text (already checked against the grammar) and are converted
+    // here, correctly rounded: rapidjson's own full-precision conversion reads outside its
+    // tables for a zero with a large exponent ("0e104", "0.000...0" with 23 or more zeros).
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
+        double value = 0;
+        auto [end, error] = std::from_chars(text, text + length, value);
+        if (error == std::errc::result_out_of_range) {
+            if (decimalMagnitude(text, length) > 0) {
+                numberTooBig = true;
+                return false;
+            }
+            value = text[0] == '-' ? -0.0 : 0.0;
+        } else if (error != std::errc() || end != text + length) {
+            return false;
+        }
+        // An integer zero is +0, as an integer is ("-0" too).
+        if (value == 0 && std::find_if(text, text + length, [](char c) {
+                              return c == '.' || c == 'e' || c == 'E';
+                          }) == text + length)
+            value = 0.0;
+        return number(value);
+    }
+    // m where the number lies in [10^(m-1), 10^m): 1 for "5", -2 for "0.005", plus the
+    // exponent. Only asked about a nonzero number out of range, far from 0 either way.
+    static long decimalMagnitude(const char* text, std::size_t length) {
+        const char* end = text + length;
+        const char* p = text + (text[0] == '-' ? 1 : 0);
+        long magnitude = 0;
+        bool significant = false;
+        for (; p < end && *p != '.' && *p != 'e' && *p != 'E'; ++p) {
+            if (*p != '0') significant = true;
+            if (significant) ++magnitude;
+        }
+        if (p < end && *p == '.') {
+            for (++p; p < end && *p != 'e' && *p != 'E'; ++p) {
+                if (significant) continue;
+                if (*p != '0')
+                    significant = true;
+                else
+                    --magnitude;
+            }
+        }
+        long exponent = 0;
+        if (p < end) {
+            ++p;
+            bool negative = p < end && *p == '-';
+            if (p < end && (*p == '-' || *p == '+')) ++p;
+            for (; p < end; ++p)
+                exponent = std::min(exponent * 10 + (*p - '0'), 1L << 30);
+            if (negative) exponent = -exponent;
+        }
+        return magnitude + exponent;
+    }
     bool String(const char* text, rapidjson::SizeType length, bool) {
-        add(JsonType::String)->_string.assign(text, length);
+        const char* kept = keep(text, length);
+        JsonItem& item = add(JsonType::String);
+        item._value.string = kept;
+        item._size = length;
         return true;
     }
     bool Key(const char* text, rapidjson::SizeType length, bool) {
-        pendingName.assign(text, length);
+        pendingName = keep(text, length);
+        pendingNameLength = length;
         return true;
     }
     bool startContainer(JsonType type) {
@@ -67,20 +140,57 @@ struct JsonBuilder {
             tooDeep = true;
             return false;
         }
-        open.push_back(add(type));
+        add(type);
+        open.push_back(pending.size() - 1);
         return true;
     }
     bool StartObject() { return startContainer(JsonType::Object); }
     bool StartArray() { return startContainer(JsonType::Array); }
-    bool EndObject(rapidjson::SizeType) {
+    bool endContainer() {
+        std::size_t at = open.back();
         open.pop_back();
+        JsonItem& container = pending[at];
+        container._size = static_cast<uint32_t>(pending.size() - at - 1);
+        if (container._size > 0) {
+            auto* children = static_cast<JsonItem*>(document.allocate(container._size * sizeof(JsonItem)));
+            std::uninitialized_copy(pending.begin() + static_cast<std::ptrdiff_t>(at) + 1, pending.end(),
+                                    children);
+            for (uint32_t i = 0; i + 1 < container._size; ++i)
+                children[i]._last = false;
+            container._value.children = children;
+        }
+        pending.resize(at + 1);
         return true;
     }
-    bool EndArray(rapidjson::SizeType) {
-        open.pop_back();
-        return true;
+    bool EndObject(rapidjson::SizeType) { return endContainer(); }
+    bool EndArray(rapidjson::SizeType) { return endContainer(); }
+
+    void finish() {
+        auto* root = static_cast<JsonItem*>(document.allocate(sizeof(JsonItem)));
+        std::uninitialized_copy(pending.end() - 1, pending.end(), root);
+        pending.clear();
+        document._root = root;
     }
 };
+
+void JsonDocument::FreeBlock::operator()(unsigned char* block) const {
+    std::free(block);
+}
+
+void* JsonDocument::allocate(std::size_t bytes) {
+    constexpr std::size_t kBlock = 64 * 1024;
+    bytes = (bytes + alignof(JsonItem) - 1) / alignof(JsonItem) * alignof(JsonItem);
+    if (_blocks.empty() || _blockUsed + bytes > _blockSize) {
+        _blockSize = std::max(kBlock, bytes);
+        // Left uninitialised: every byte handed out is written before it is read.
+        _blocks.emplace_back(static_cast<unsigned char*>(std::malloc(_blockSize)));
+        if (!_blocks.back()) throw std::bad_alloc();
+        _blockUsed = 0;
+    }
+    void* at = _blocks.back().get() + _blockUsed;
+    _blockUsed += bytes;
+    return at;
+}
 
 JsonDocument JsonDocument::parse(const char* data, std::size_t length) {
     JsonDocument document;
@@ -95,44 +205,49 @@ JsonDocument JsonDocument::parse(const char* data, std::size_t length) {
         skipped = 3;
 
     rapidjson::MemoryStream stream(data + skipped, length - skipped);
-    JsonBuilder builder;
+    JsonBuilder builder{document, {}, {}, "", 0, false};
+    builder.pending.reserve(64);
+    builder.open.reserve(16);
     rapidjson::Reader reader;
-    constexpr unsigned flags = rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseFullPrecisionFlag;
+    constexpr unsigned flags = rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseNumbersAsStringsFlag;
     rapidjson::ParseResult result = reader.Parse<flags>(stream, builder);
     if (result.IsError()) {
-        document._errorOffset = result.Offset() + skipped;
+        JsonDocument failed;
+        failed._errorOffset = result.Offset() + skipped;
         if (builder.tooDeep) {
             // The reader has already taken the refused bracket; point at it.
-            document._errorOffset -= 1;
-            document._error = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
+            failed._errorOffset -= 1;
+            failed._error = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
+        } else if (builder.numberTooBig) {
+            failed._error = rapidjson::GetParseError_En(rapidjson::kParseErrorNumberTooBig);
         } else {
-            document._error = rapidjson::GetParseError_En(result.Code());
+            failed._error = rapidjson::GetParseError_En(result.Code());
         }
-        return document;
+        return failed;
     }
-    document._root = std::move(builder.root);
+    builder.finish();
     return document;
 }
 
-const JsonItem* JsonItem::get(const std::string& name) const {
+const JsonItem* JsonItem::get(std::string_view name) const {
     if (_type != JsonType::Object) return nullptr;
-    for (const auto& child : _children)
-        if (child->_name == name) return child.get();
+    for (const JsonItem *child = _value.children, *end = _value.children + _size; child != end; ++child)
+        if (child->name() == name) return child;
     return nullptr;
 }
 
 std::string JsonItem::asString(const std::string& fallback) const {
-    return _type == JsonType::String ? _string : fallback;
+    return _type == JsonType::String ? std::string(_value.string, _size) : fallback;
 }
 
 double JsonItem::asDouble(double fallback) const {
-    return _type == JsonType::Number ? _number : fallback;
+    return _type == JsonType::Number ? _value.number : fallback;
 }
 
 int JsonItem::asInt(int fallback) const {
     if (_type != JsonType::Number) return fallback;
     // Out-of-range values saturate rather than overflow the conversion.
-    double value = std::trunc(_number);
+    double value = std::trunc(_value.number);
     if (!(value >= std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
     if (value > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
     return static_cast<int>(value);
@@ -144,27 +259,27 @@ bool JsonItem::asBool(bool fallback) const {
     return fallback;
 }
 
-std::string JsonItem::getString(const std::string& name, const std::string& fallback) const {
+std::string JsonItem::getString(std::string_view name, const std::string& fallback) const {
     const JsonItem* child = get(name);
     return child ? child->asString(fallback) : fallback;
 }
 
-float JsonItem::getFloat(const std::string& name, float fallback) const {
+float JsonItem::getFloat(std::string_view name, float fallback) const {
     const JsonItem* child = get(name);
     return child ? child->asFloat(fallback) : fallback;
 }
 
-double JsonItem::getDouble(const std::string& name, double fallback) const {
+double JsonItem::getDouble(std::string_view name, double fallback) const {
     const JsonItem* child = get(name);
     return child ? child->asDouble(fallback) : fallback;
 }
 
-int JsonItem::getInt(const std::string& name, int fallback) const {
+int JsonItem::getInt(std::string_view name, int fallback) const {
     const JsonItem* child = get(name);
     return child ? child->asInt(fallback) : fallback;
 }
 
-bool JsonItem::getBool(const std::string& name, bool fallback) const {
+bool JsonItem::getBool(std::string_view name, bool fallback) const {
     const JsonItem* child = get(name);
     if (!child) return fallback;
     return child->_type == JsonType::True;

@@ -1,25 +1,30 @@
 #pragma once
 // The JSON reader of layouts, skeletons and the preloader.
 //
-// A document is a tree of items that keeps the file's order and duplicate names.
+// A document is a tree of items that keeps the file's order and duplicate names. Its
+// items and string bytes live in two stores owned by the document, not one heap block
+// per value, so a parse costs little more than the scan.
 // Parsing never reads past the given length, needs no terminator, and stops at the
 // end of the root value. Reentrant: every parse owns its state, so worker threads
 // parse concurrently.
 
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
 
-enum class JsonType { Null, False, True, Number, String, Array, Object };
+enum class JsonType : uint8_t { Null, False, True, Number, String, Array, Object };
 
 class JsonItem {
   public:
     JsonType type() const { return _type; }
-    // The item's name inside an object; "" elsewhere.
-    const std::string& name() const { return _name; }
+    // The item's name inside an object; "" elsewhere. Valid while the document lives.
+    std::string_view name() const { return std::string_view(_name, _nameLength); }
 
     bool isObject() const { return _type == JsonType::Object; }
     bool isArray() const { return _type == JsonType::Array; }
@@ -29,15 +34,13 @@ class JsonItem {
     bool isNull() const { return _type == JsonType::Null; }
 
     // Children of an object or array, in file order.
-    std::size_t size() const { return _children.size(); }
-    const JsonItem* at(std::size_t index) const {
-        return index < _children.size() ? _children[index].get() : nullptr;
-    }
+    std::size_t size() const { return isContainer() ? _size : 0; }
+    const JsonItem* at(std::size_t index) const { return index < size() ? _value.children + index : nullptr; }
     const JsonItem* firstChild() const { return at(0); }
     // The following sibling inside the same parent, or null.
-    const JsonItem* next() const { return _next; }
+    const JsonItem* next() const { return _last ? nullptr : this + 1; }
     // The first child with that name (case-sensitive), or null.
-    const JsonItem* get(const std::string& name) const;
+    const JsonItem* get(std::string_view name) const;
 
     // Own value; a getter on an item of another kind returns the default.
     std::string asString(const std::string& fallback = "") const;
@@ -48,25 +51,69 @@ class JsonItem {
     bool asBool(bool fallback = false) const;
 
     // Child values by name; the default when the child is missing or of another kind.
-    std::string getString(const std::string& name, const std::string& fallback = "") const;
-    float getFloat(const std::string& name, float fallback = 0) const;
-    double getDouble(const std::string& name, double fallback = 0) const;
-    int getInt(const std::string& name, int fallback = 0) const;
+    std::string getString(std::string_view name, const std::string& fallback = "") const;
+    float getFloat(std::string_view name, float fallback = 0) const;
+    double getDouble(std::string_view name, double fallback = 0) const;
+    int getInt(std::string_view name, int fallback = 0) const;
     // True when the child is JSON true, false when it exists otherwise, the default when missing.
-    bool getBool(const std::string& name, bool fallback = false) const;
+    bool getBool(std::string_view name, bool fallback = false) const;
 
-    auto begin() const { return _children.begin(); }
-    auto end() const { return _children.end(); }
+    // A child as the walk hands it out: used like an owning pointer to the item.
+    class Child {
+      public:
+        explicit Child(const JsonItem* item) : _item(item) {}
+        const JsonItem* get() const { return _item; }
+        const JsonItem* operator->() const { return _item; }
+        const JsonItem& operator*() const { return *_item; }
+        operator const JsonItem*() const { return _item; }
+
+      private:
+        const JsonItem* _item;
+    };
+
+    // Walks the children in file order.
+    class Iterator {
+      public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Child;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = Child;
+
+        explicit Iterator(const JsonItem* item) : _item(item) {}
+        Child operator*() const { return Child(_item); }
+        Iterator& operator++() {
+            ++_item;
+            return *this;
+        }
+        Iterator operator++(int) { return Iterator(_item++); }
+        difference_type operator-(const Iterator& other) const { return _item - other._item; }
+        bool operator==(const Iterator& other) const { return _item == other._item; }
+        bool operator!=(const Iterator& other) const { return _item != other._item; }
+
+      private:
+        const JsonItem* _item;
+    };
+    Iterator begin() const { return Iterator(isContainer() ? _value.children : nullptr); }
+    Iterator end() const { return Iterator(isContainer() ? _value.children + _size : nullptr); }
 
   private:
     friend class JsonDocument;
     friend struct JsonBuilder;
+    bool isContainer() const { return _type == JsonType::Object || _type == JsonType::Array; }
+
+    // Plain data, so the builder moves items by copying bytes. Names and strings point
+    // into the document's text store, children into its item store.
+    const char* _name = "";
+    uint32_t _nameLength = 0;
+    uint32_t _size = 0;  // children of a container, bytes of a string
+    union Value {
+        double number;
+        const char* string;
+        const JsonItem* children;
+    } _value{0.0};
     JsonType _type = JsonType::Null;
-    std::string _name;
-    std::string _string;
-    double _number = 0;
-    std::vector<std::unique_ptr<JsonItem>> _children;
-    const JsonItem* _next = nullptr;
+    bool _last = true;  // no sibling follows
 };
 
 class JsonDocument {
@@ -77,14 +124,30 @@ class JsonDocument {
 
     static constexpr int kMaxDepth = 512;
 
-    const JsonItem* root() const { return _root.get(); }
+    JsonDocument() = default;
+    JsonDocument(JsonDocument&&) = default;
+    JsonDocument& operator=(JsonDocument&&) = default;
+    // Items point into the document's storage, so it moves but is never copied.
+    JsonDocument(const JsonDocument&) = delete;
+    JsonDocument& operator=(const JsonDocument&) = delete;
+
+    const JsonItem* root() const { return _root; }
     bool ok() const { return _root != nullptr; }
     const std::string& error() const { return _error; }
     // Byte offset where parsing failed.
     std::size_t errorOffset() const { return _errorOffset; }
 
   private:
-    std::unique_ptr<JsonItem> _root;
+    friend struct JsonBuilder;
+    // Bump storage in blocks of 64 KiB (larger for one long run): items, each container's
+    // children side by side, and the bytes of names and strings. Blocks never move.
+    void* allocate(std::size_t bytes);
+    struct FreeBlock {
+        void operator()(unsigned char* block) const;
+    };
+    std::vector<std::unique_ptr<unsigned char[], FreeBlock>> _blocks;
+    std::size_t _blockUsed = 0, _blockSize = 0;  // of the last block
+    const JsonItem* _root = nullptr;
     std::string _error;
     std::size_t _errorOffset = 0;
 };

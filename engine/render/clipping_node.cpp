@@ -190,6 +190,7 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
 
     float z = getGlobalZOrder();
     bool inverted = _inverted;
+    renderer->markBuffersUsed(GL_STENCIL_BUFFER_BIT);
     auto saved = std::make_shared<SavedStencil>();
     renderer->pushGroup(z);
     renderer->addCommand(CustomCommand{

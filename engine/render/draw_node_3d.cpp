@@ -41,6 +41,7 @@ void DrawNode3D::clear() {
 
 void DrawNode3D::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
     if (!renderer || _vertices.empty()) return;
+    renderer->markBuffersUsed(GL_DEPTH_BUFFER_BIT);
     Mat4 projection = Director::getInstance()->getMatrix(MatrixStackType::PROJECTION);
     RefPtr<DrawNode3D> self(this);
     renderer->addCommand(CustomCommand{

@@ -14,6 +14,8 @@ std::unique_ptr<GLProgramCache>& instance() {
     return cache;
 }
 
+unsigned long g_generation = 0;
+
 [[maybe_unused]] const bool registered = [] {
     addStateReset("gl program cache", GLProgramCache::destroyInstance);
     return true;
@@ -58,7 +60,13 @@ void GLProgramCache::destroyInstance() {
     instance().reset();
 }
 
-GLProgramCache::GLProgramCache() = default;
+GLProgramCache::GLProgramCache() {
+    ++g_generation;
+}
+
+unsigned long GLProgramCache::getGeneration() {
+    return g_generation;
+}
 
 GLProgram* GLProgramCache::getGLProgram(const std::string& name) const {
     return _programs.at(name);

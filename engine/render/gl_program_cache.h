@@ -23,6 +23,9 @@ class GLProgramCache {
     bool addGLProgram(GLProgram* program, const std::string& name);
     // Builds the standard programs again (after the context was replaced).
     void reloadDefaultGLPrograms();
+    // Counts the caches made so far: a program looked up by name stays the cache's
+    // answer until this changes.
+    static unsigned long getGeneration();
 
   private:
     GLProgramCache();

@@ -17,8 +17,18 @@ std::unordered_map<GLProgram*, RefPtr<GLProgramState>>& sharedStates() {
     return states;
 }
 
+// The default textured state and the program cache it was taken from; null until asked.
+struct DefaultTextured {
+    GLProgramState* state = nullptr;  // held by sharedStates()
+    unsigned long cacheGeneration = 0;
+};
+DefaultTextured g_defaultTextured;
+
 [[maybe_unused]] const bool registered = [] {
-    addStateReset("gl program states", [] { sharedStates().clear(); });
+    addStateReset("gl program states", [] {
+        sharedStates().clear();
+        g_defaultTextured = {};
+    });
     return true;
 }();
 
@@ -49,6 +59,17 @@ GLProgramState* GLProgramState::getOrCreateWithGLProgramName(const std::string& 
         return nullptr;
     }
     return getOrCreateWithGLProgram(program);
+}
+
+GLProgramState* GLProgramState::getOrCreateDefaultTextured() {
+    // Makes the cache first when there is none, so its generation is the current one.
+    GLProgramCache::getInstance();
+    if (g_defaultTextured.state && g_defaultTextured.cacheGeneration == GLProgramCache::getGeneration())
+        return g_defaultTextured.state;
+    GLProgramState* state =
+        getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    if (state) g_defaultTextured = {state, GLProgramCache::getGeneration()};
+    return state;
 }
 
 GLint GLProgramState::locationOf(const std::string& name) const {

@@ -30,6 +30,9 @@ class GLProgramState : public Ref {
     // The shared state of a program of the program cache; null (with a log line) when
     // the cache has no program of that name.
     static GLProgramState* getOrCreateWithGLProgramName(const std::string& name);
+    // The shared state of the cache's SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP, the
+    // program of sprites and of commands that name none, without a look-up by name.
+    static GLProgramState* getOrCreateDefaultTextured();
 
     GLProgram* getGLProgram() const { return _program.get(); }
 

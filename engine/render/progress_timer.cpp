@@ -115,7 +115,6 @@ void ProgressTimer::rebuild() const {
     float fraction = _percentage / 100;
 
     if (_type == Type::BAR) {
-        Vec2 lo, hi;
         float rate[2] = {_barChangeRate.x, _barChangeRate.y};
         float mid[2] = {_midpoint.x, _midpoint.y};
         float outLo[2], outHi[2];

@@ -17,6 +17,7 @@ struct State {
     bool screenUndefined = true;
     std::unique_ptr<GLContext> ownedContext;
     std::unique_ptr<Renderer> renderer;
+    std::function<void()> overlay;
 };
 
 State& state() {
@@ -91,6 +92,10 @@ GLContext* RenderSystem::getContext() {
     return state().context;
 }
 
+void RenderSystem::setFrameOverlay(std::function<void()> overlay) {
+    state().overlay = std::move(overlay);
+}
+
 void RenderSystem::beginFrame() {
     State& s = state();
     Director* director = Director::getInstance();
@@ -122,10 +127,15 @@ void RenderSystem::beginFrame() {
 
     // The whole frame is cleared, not just the view port. A screen that nothing drew on
     // since its last clear is black already: frames of an empty scene cost no fill.
+    // Depth and stencil change only while a test that writes them is on, so they are
+    // cleared only after a frame whose drawing marked them.
+    GLbitfield used = s.renderer->takeUsedBuffers();
     if (s.screenUndefined || s.renderer->getExecutedCommands() > 0) {
         glViewport(0, 0, s.context->getFrameWidth(), s.context->getFrameHeight());
         glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT |
+                (s.screenUndefined ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT
+                                   : used & (GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT)));
         RenderTargets::applyViewport();
         s.screenUndefined = false;
     }
@@ -135,6 +145,7 @@ void RenderSystem::beginFrame() {
 void RenderSystem::endFrame() {
     State& s = state();
     s.renderer->render();
+    if (s.overlay) s.overlay();
     s.context->swapBuffers();
 }
 

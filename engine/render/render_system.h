@@ -10,8 +10,12 @@
 // projection the director's 2D one; "reset the standard view port" of the GL view
 // restores the current render target's own view port (a render texture's while one
 // is drawn, the screen's otherwise). The headless screen follows the view's frame size.
-// GL thread only.
+// A frame overlay, when set, runs after the frame's commands are drawn and before the
+// frame is shown, with the screen target bound: the desktop runner draws its host's
+// splash picture over the game there and reads frames back from a window's back buffer,
+// whose pixels are gone once swapped. GL thread only.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,6 +41,8 @@ class RenderSystem {
     // Clears the director's slots and drops the renderer (and an owned context).
     static void uninstall();
     static bool isInstalled();
+    // Replaces the frame overlay; an empty function removes it. Kept across installs.
+    static void setFrameOverlay(std::function<void()> overlay);
 
     static Renderer* getRenderer();
     static GLContext* getContext();

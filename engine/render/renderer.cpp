@@ -52,6 +52,17 @@ void transformInto(Vertex* out, const Vertex* in, std::size_t count, const Mat4&
         return;
     }
     const float* a = m.m;
+    if (a[2] == 0 && a[6] == 0 && a[8] == 0 && a[9] == 0 && a[10] == 1 && a[14] == 0) {
+        // A 2D node's transform: z passes through and adds nothing to x and y. The same
+        // values as the general sum, whose extra terms are zero.
+        for (std::size_t i = 0; i < count; ++i) {
+            const Vec3& p = in[i].position;
+            out[i].position = Vec3(a[0] * p.x + a[4] * p.y + a[12], a[1] * p.x + a[5] * p.y + a[13], p.z);
+            out[i].color = in[i].color;
+            out[i].texCoord = in[i].texCoord;
+        }
+        return;
+    }
     for (std::size_t i = 0; i < count; ++i) {
         const Vec3& p = in[i].position;
         out[i].position =
@@ -63,8 +74,7 @@ void transformInto(Vertex* out, const Vertex* in, std::size_t count, const Mat4&
 }
 
 GLProgramState* defaultState() {
-    return GLProgramState::getOrCreateWithGLProgram(
-        GLProgramCache::getInstance().getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP));
+    return GLProgramState::getOrCreateDefaultTextured();
 }
 
 }  // namespace
@@ -124,6 +134,7 @@ Renderer::Renderer() : _pending(std::make_unique<Frame>()), _spare(std::make_uni
 Renderer::~Renderer() {
     if (_vertexBuffer) glDeleteBuffers(1, &_vertexBuffer);
     if (_indexBuffer) glDeleteBuffers(1, &_indexBuffer);
+    if (_quadIndexBuffer) glDeleteBuffers(1, &_quadIndexBuffer);
 }
 
 int Renderer::getGroupDepth() const {
@@ -331,10 +342,56 @@ void Renderer::executeQueue(Frame& frame, int queueIndex, int depth) {
     drawRun();
 }
 
-void Renderer::ensureBuffers() {
+void Renderer::ensureBuffers(std::size_t quads) {
     if (!_vertexBuffer) glGenBuffers(1, &_vertexBuffer);
     if (!_indexBuffer) glGenBuffers(1, &_indexBuffer);
+    if (!_quadIndexBuffer) glGenBuffers(1, &_quadIndexBuffer);
+    if (quads <= _quadIndexQuads) return;
+    // Every batch of quads draws with the same pattern from its first vertex, so one
+    // buffer for the largest batch so far serves them all. It holds no more than the
+    // largest batch needs: the driver's work per draw grows with the buffer's size.
+    std::size_t made = std::min(quads, kMaxBatchVertices / 4);
+    std::vector<uint16_t> pattern;
+    pattern.reserve(made * 6);
+    for (std::size_t q = 0; q < made; ++q) {
+        auto b = static_cast<uint16_t>(q * 4);
+        pattern.insert(pattern.end(), {b, static_cast<uint16_t>(b + 1), static_cast<uint16_t>(b + 2),
+                                       static_cast<uint16_t>(b + 3), static_cast<uint16_t>(b + 2),
+                                       static_cast<uint16_t>(b + 1)});
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadIndexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(pattern.size() * sizeof(uint16_t)),
+                 pattern.data(), GL_STATIC_DRAW);
+    _quadIndexQuads = made;
 }
+
+namespace {
+
+// Into a buffer that only grows: a frame that fits in the last one's storage rewrites it
+// instead of allocating again.
+void upload(GLenum target, std::size_t& capacity, const void* data, std::size_t bytes) {
+    if (bytes > capacity) {
+        capacity = std::max(bytes, capacity + capacity / 2);
+        glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+// The quad pattern from vertex `first` on, for `quads` quads.
+void appendQuadIndices(std::vector<uint16_t>& out, uint32_t first, uint32_t quads) {
+    for (uint32_t q = 0; q < quads; ++q) {
+        auto base = static_cast<uint16_t>(first + q * 4);
+        const uint16_t strip[6] = {base,
+                                   static_cast<uint16_t>(base + 1),
+                                   static_cast<uint16_t>(base + 2),
+                                   static_cast<uint16_t>(base + 3),
+                                   static_cast<uint16_t>(base + 2),
+                                   static_cast<uint16_t>(base + 1)};
+        out.insert(out.end(), strip, strip + 6);
+    }
+}
+
+}  // namespace
 
 void Renderer::drawPending(Frame& frame, int depth) {
     std::vector<Batch>& batches = _batches;
@@ -343,9 +400,21 @@ void Renderer::drawPending(Frame& frame, int depth) {
     _stageIndices.clear();
     _commandBatch.assign(_batchCommands.size(), 0);
 
+    // A run of commands queued one after another already lies in the frame's arena in
+    // drawing order: its vertices are uploaded from there instead of being copied first.
+    bool inPlace = true;
+    for (uint32_t slot = 1; slot < _batchCommands.size() && inPlace; ++slot) {
+        const Stored& previous = frame.commands[_batchCommands[slot - 1]];
+        inPlace =
+            frame.commands[_batchCommands[slot]].firstVertex == previous.firstVertex + previous.vertexCount;
+    }
+    uint32_t staged = 0;  // vertices of the run so far
+    auto stage = [&](const Vertex* from, uint32_t count) {
+        if (!inPlace) _stageVertices.insert(_stageVertices.end(), from, from + count);
+        staged += count;
+    };
     auto openBatch = [&](uint32_t commandSlot) {
-        batches.push_back({commandSlot, static_cast<uint32_t>(_stageVertices.size()), 0,
-                           static_cast<uint32_t>(_stageIndices.size()), 0});
+        batches.push_back({commandSlot, staged, 0, static_cast<uint32_t>(_stageIndices.size()), 0, true});
     };
     for (uint32_t slot = 0; slot < _batchCommands.size(); ++slot) {
         const Stored& c = frame.commands[_batchCommands[slot]];
@@ -356,26 +425,28 @@ void Renderer::drawPending(Frame& frame, int depth) {
         const Vertex* source = &frame.vertices[c.firstVertex];
         if (c.type == RenderCommandType::Quad) {
             // Quads may be split between batches, four vertices at a time.
-            for (uint32_t v = 0; v < c.vertexCount; v += 4) {
+            uint32_t v = 0;
+            while (v < c.vertexCount) {
                 if (batches.back().vertexCount + 4 > kMaxBatchVertices) openBatch(slot);
                 Batch& b = batches.back();
-                auto base = static_cast<uint16_t>(b.vertexCount);
-                _stageVertices.insert(_stageVertices.end(), source + v, source + v + 4);
-                const uint16_t strip[6] = {base,
-                                           static_cast<uint16_t>(base + 1),
-                                           static_cast<uint16_t>(base + 2),
-                                           static_cast<uint16_t>(base + 3),
-                                           static_cast<uint16_t>(base + 2),
-                                           static_cast<uint16_t>(base + 1)};
-                _stageIndices.insert(_stageIndices.end(), strip, strip + 6);
-                b.vertexCount += 4;
-                b.indexCount += 6;
+                uint32_t room = (static_cast<uint32_t>(kMaxBatchVertices) - b.vertexCount) / 4 * 4;
+                uint32_t fit = std::min(c.vertexCount - v, room);
+                stage(source + v, fit);
+                if (!b.quadsOnly) appendQuadIndices(_stageIndices, b.vertexCount, fit / 4);
+                b.vertexCount += fit;
+                b.indexCount += fit / 4 * 6;
+                v += fit;
             }
         } else {
             if (batches.back().vertexCount + c.vertexCount > kMaxBatchVertices) openBatch(slot);
             Batch& b = batches.back();
+            if (b.quadsOnly) {
+                // The batch's quads so far get indices of their own, ahead of these.
+                appendQuadIndices(_stageIndices, 0, b.vertexCount / 4);
+                b.quadsOnly = false;
+            }
             auto base = static_cast<uint16_t>(b.vertexCount);
-            _stageVertices.insert(_stageVertices.end(), source, source + c.vertexCount);
+            stage(source, c.vertexCount);
             for (uint32_t i = 0; i < c.indexCount; ++i)
                 _stageIndices.push_back(static_cast<uint16_t>(base + frame.indices[c.firstIndex + i]));
             b.vertexCount += c.vertexCount;
@@ -383,13 +454,21 @@ void Renderer::drawPending(Frame& frame, int depth) {
         }
     }
 
-    ensureBuffers();
+    std::size_t mostQuads = 0;
+    for (const Batch& b : batches)
+        if (b.quadsOnly) mostQuads = std::max<std::size_t>(mostQuads, b.vertexCount / 4);
+    ensureBuffers(mostQuads);
     glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_stageVertices.size() * sizeof(Vertex)),
-                 _stageVertices.data(), GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_stageIndices.size() * sizeof(uint16_t)),
-                 _stageIndices.data(), GL_STREAM_DRAW);
+    const Vertex* vertices =
+        inPlace ? &frame.vertices[frame.commands[_batchCommands[0]].firstVertex] : _stageVertices.data();
+    upload(GL_ARRAY_BUFFER, _vertexBufferBytes, vertices, staged * sizeof(Vertex));
+    GLuint boundIndices = 0;
+    if (!_stageIndices.empty()) {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
+        upload(GL_ELEMENT_ARRAY_BUFFER, _indexBufferBytes, _stageIndices.data(),
+               _stageIndices.size() * sizeof(uint16_t));
+        boundIndices = _indexBuffer;
+    }
     glDisable(GL_DEPTH_TEST);
     gl::enableVertexAttribs(gl::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
 
@@ -406,9 +485,14 @@ void Renderer::drawPending(Frame& frame, int depth) {
                               reinterpret_cast<const void*>(offset + offsetof(Vertex, color)));
         glVertexAttribPointer(gl::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                               reinterpret_cast<const void*>(offset + offsetof(Vertex, texCoord)));
-        glDrawElements(
-            GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_SHORT,
-            reinterpret_cast<const void*>(static_cast<std::size_t>(b.indexStart) * sizeof(uint16_t)));
+        GLuint indices = b.quadsOnly ? _quadIndexBuffer : _indexBuffer;
+        if (indices != boundIndices) {
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
+            boundIndices = indices;
+        }
+        std::size_t firstIndex = b.quadsOnly ? 0 : b.indexStart;
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(firstIndex * sizeof(uint16_t)));
         ++_drawnBatches;
         _drawnVertices += b.vertexCount;
     }

@@ -85,6 +85,16 @@ class Renderer {
     void addDrawnBatches(std::size_t batches) { _drawnBatches += batches; }
     void addDrawnVertices(std::size_t vertices) { _drawnVertices += vertices; }
 
+    // Depth and stencil bits (GL_DEPTH_BUFFER_BIT, GL_STENCIL_BUFFER_BIT) of the screen
+    // that queued drawing may write: the next frame clears those besides the colour.
+    void markBuffersUsed(GLbitfield bits) { _usedBuffers |= bits; }
+    // The bits marked since the last call, which forgets them.
+    GLbitfield takeUsedBuffers() {
+        GLbitfield bits = _usedBuffers;
+        _usedBuffers = 0;
+        return bits;
+    }
+
     // The recorder of executed commands (off by default; starting it empties it).
     void startRecording();
     void stopRecording();
@@ -99,11 +109,14 @@ class Renderer {
         uint32_t vertexCount;
         uint32_t indexStart;
         uint32_t indexCount;
+        bool quadsOnly;  // drawn with the shared quad indices; stages none of its own
     };
     void execute(Frame& frame);
     void executeQueue(Frame& frame, int queue, int depth);
     void drawPending(Frame& frame, int depth);
-    void ensureBuffers();
+    // Buffers made, the shared quad indices reaching `quads` quads.
+    void ensureBuffers(std::size_t quads);
+    void uploadVertices();
     void takePendingInto(Frame& target);
 
     std::unique_ptr<Frame> _pending;                 // being filled by visits
@@ -111,7 +124,12 @@ class Renderer {
     std::vector<std::pair<int, float>> _groupStack;  // open groups: queue and global z
     int _executingDepth = 0;
     GLuint _vertexBuffer = 0;
-    GLuint _indexBuffer = 0;
+    std::size_t _vertexBufferBytes = 0;  // allocated size; uploads that fit reuse it
+    GLuint _indexBuffer = 0;             // indices of batches that hold triangles
+    std::size_t _indexBufferBytes = 0;
+    GLuint _quadIndexBuffer = 0;  // the quad pattern for the largest batch so far
+    std::size_t _quadIndexQuads = 0;
+    GLbitfield _usedBuffers = 0;
     std::size_t _drawnBatches = 0;
     std::size_t _drawnVertices = 0;
     std::size_t _executedCommands = 0;

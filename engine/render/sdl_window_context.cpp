@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstring>
+
 #include "engine/base/log.h"
 #include "engine/render/gl_state_cache.h"
 
@@ -26,6 +28,16 @@ bool SdlWindowContext::init(const std::string& title, int frameWidth, int frameH
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log(LogPriority::Error, "render", "window GL context: no display (%s)", SDL_GetError());
         return false;
+    }
+    // When no display answers, SDL falls back to drivers that show nothing; a window
+    // there would run unseen, so it counts as no display.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    for (const char* unseen : {"offscreen", "dummy", "evdev"}) {
+        if (driver && std::strcmp(driver, unseen) == 0) {
+            log(LogPriority::Error, "render", "window GL context: no display (SDL found only its %s driver)",
+                driver);
+            return false;
+        }
     }
     const GLContextAttrs& a = getAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);

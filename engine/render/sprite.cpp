@@ -263,9 +263,7 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
     command.globalZ = getGlobalZOrder();
     command.texture = _texture ? _texture.get() : whiteTexture();
     command.programState = getGLProgramState();
-    if (!command.programState)
-        command.programState = GLProgramState::getOrCreateWithGLProgramName(
-            GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    if (!command.programState) command.programState = GLProgramState::getOrCreateDefaultTextured();
     command.blend = _blendFunc;
     command.quads = &_quad;
     command.quadCount = 1;

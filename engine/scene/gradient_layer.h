@@ -19,6 +19,8 @@ class GradientLayer : public ColorLayer {
     // Top to bottom (direction (0, -1)).
     static GradientLayer* create(const Color4B& start, const Color4B& end);
     static GradientLayer* create(const Color4B& start, const Color4B& end, const Vec2& direction);
+    // The plain colour layer's one stays callable beside it.
+    using ColorLayer::initWithColor;
     virtual bool initWithColor(const Color4B& start, const Color4B& end, const Vec2& direction);
 
     void setStartColor(const Color3B& color);

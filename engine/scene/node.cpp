@@ -301,8 +301,11 @@ const Mat4& Node::getNodeToParentTransform() const {
     // by rotation-skew y, the y axis by rotation-skew x.
     const float rx = -degreesToRadians(_rotationSkewX);
     const float ry = -degreesToRadians(_rotationSkewY);
-    const float xAxisX = std::cos(ry) * _scaleX, xAxisY = std::sin(ry) * _scaleX;
-    const float yAxisX = -std::sin(rx) * _scaleY, yAxisY = std::cos(rx) * _scaleY;
+    // Without skew both axes turn by the same angle: one sine and cosine serve both.
+    const float sinY = std::sin(ry), cosY = std::cos(ry);
+    const float sinX = rx == ry ? sinY : std::sin(rx), cosX = rx == ry ? cosY : std::cos(rx);
+    const float xAxisX = cosY * _scaleX, xAxisY = sinY * _scaleX;
+    const float yAxisX = -sinX * _scaleY, yAxisY = cosX * _scaleY;
     Vec2 anchor = _ignoreAnchorPointForPosition ? Vec2() : getAnchorPointInPoints();
     Mat4 m;
     m.m[0] = xAxisX;

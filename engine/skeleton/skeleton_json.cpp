@@ -273,7 +273,7 @@ struct Reader {
         if (!events) return true;
         for (const auto& item : *events) {
             auto event = std::make_unique<SkeletonEventData>();
-            event->name = item->name();
+            event->name = std::string(item->name());
             event->intValue = item->getInt("int");
             event->floatValue = item->getFloat("float");
             event->stringValue = item->getString("string");
@@ -430,19 +430,20 @@ struct Reader {
         if (skinName == "default") data.defaultSkin = &skin;
         if (!slots) return true;
         for (const auto& slotItem : *slots) {
-            int slotIndex = data.findSlotIndex(slotItem->name());
+            int slotIndex = data.findSlotIndex(std::string(slotItem->name()));
             if (slotIndex < 0)
-                return fail("skin " + quoted(skinName) + ": slot " + quoted(slotItem->name()) +
+                return fail("skin " + quoted(skinName) + ": slot " + quoted(std::string(slotItem->name())) +
                             " does not exist");
             if (!slotItem->isObject())
                 return fail("skin " + quoted(skinName) + ": slot entries must be objects");
             for (const auto& attachmentItem : *slotItem) {
-                std::string where = "attachment " + quoted(attachmentItem->name()) + " in slot " +
-                                    quoted(slotItem->name()) + " of skin " + quoted(skinName);
-                auto attachment =
-                    readAttachment(*attachmentItem, skin, slotIndex, attachmentItem->name(), where);
+                std::string where = "attachment " + quoted(std::string(attachmentItem->name())) +
+                                    " in slot " + quoted(std::string(slotItem->name())) + " of skin " +
+                                    quoted(skinName);
+                auto attachment = readAttachment(*attachmentItem, skin, slotIndex,
+                                                 std::string(attachmentItem->name()), where);
                 if (!attachment) return false;
-                skin.addAttachment(slotIndex, attachmentItem->name(), std::move(attachment));
+                skin.addAttachment(slotIndex, std::string(attachmentItem->name()), std::move(attachment));
             }
         }
         return true;
@@ -453,7 +454,7 @@ struct Reader {
         if (!skins) return true;
         if (skins->isObject()) {
             for (const auto& item : *skins)
-                if (!readSkin(item->name(), item.get())) return false;
+                if (!readSkin(std::string(item->name()), item.get())) return false;
         } else if (skins->isArray()) {
             for (const auto& item : *skins) {
                 std::string name = item->getString("name");
@@ -549,11 +550,12 @@ struct Reader {
     bool readBoneTimelines(const JsonItem& bones, const std::string& animation, Timelines* out,
                            float* duration) {
         for (const auto& boneItem : bones) {
-            int boneIndex = data.findBoneIndex(boneItem->name());
-            std::string where = "animation " + quoted(animation) + ", bone " + quoted(boneItem->name());
+            int boneIndex = data.findBoneIndex(std::string(boneItem->name()));
+            std::string where =
+                "animation " + quoted(animation) + ", bone " + quoted(std::string(boneItem->name()));
             if (boneIndex < 0) return fail(where + " does not exist");
             for (const auto& timelineItem : *boneItem) {
-                const std::string& kind = timelineItem->name();
+                const std::string& kind = std::string(timelineItem->name());
                 std::string at = where + ", " + kind;
                 bool ok = true;
                 if (kind == "rotate") {
@@ -588,11 +590,12 @@ struct Reader {
     bool readSlotTimelines(const JsonItem& slots, const std::string& animation, Timelines* out,
                            float* duration) {
         for (const auto& slotItem : slots) {
-            int slotIndex = data.findSlotIndex(slotItem->name());
-            std::string where = "animation " + quoted(animation) + ", slot " + quoted(slotItem->name());
+            int slotIndex = data.findSlotIndex(std::string(slotItem->name()));
+            std::string where =
+                "animation " + quoted(animation) + ", slot " + quoted(std::string(slotItem->name()));
             if (slotIndex < 0) return fail(where + " does not exist");
             for (const auto& timelineItem : *slotItem) {
-                const std::string& kind = timelineItem->name();
+                const std::string& kind = std::string(timelineItem->name());
                 std::string at = where + ", " + kind;
                 bool ok = true;
                 if (kind == "color" || kind == "twoColor") {
@@ -625,9 +628,9 @@ struct Reader {
                                  float* duration) {
         if (const JsonItem* ik = animationItem.get("ik")) {
             for (const auto& item : *ik) {
-                IkConstraintData* constraint = data.findIkConstraint(item->name());
+                IkConstraintData* constraint = data.findIkConstraint(std::string(item->name()));
                 std::string where =
-                    "animation " + quoted(animation) + ", IK constraint " + quoted(item->name());
+                    "animation " + quoted(animation) + ", IK constraint " + quoted(std::string(item->name()));
                 if (!constraint) return fail(where + " does not exist");
                 auto timeline =
                     std::make_unique<IkConstraintTimeline>(indexIn(data.ikConstraints, constraint));
@@ -642,9 +645,9 @@ struct Reader {
         }
         if (const JsonItem* transform = animationItem.get("transform")) {
             for (const auto& item : *transform) {
-                TransformConstraintData* constraint = data.findTransformConstraint(item->name());
-                std::string where =
-                    "animation " + quoted(animation) + ", transform constraint " + quoted(item->name());
+                TransformConstraintData* constraint = data.findTransformConstraint(std::string(item->name()));
+                std::string where = "animation " + quoted(animation) + ", transform constraint " +
+                                    quoted(std::string(item->name()));
                 if (!constraint) return fail(where + " does not exist");
                 auto timeline = std::make_unique<TransformConstraintTimeline>(
                     indexIn(data.transformConstraints, constraint));
@@ -662,17 +665,18 @@ struct Reader {
     bool readDeformTimelines(const JsonItem& deform, const std::string& animation, Timelines* out,
                              float* duration) {
         for (const auto& skinItem : deform) {
-            Skin* skin = data.findSkin(skinItem->name());
+            Skin* skin = data.findSkin(std::string(skinItem->name()));
             std::string where =
-                "animation " + quoted(animation) + ", deform skin " + quoted(skinItem->name());
+                "animation " + quoted(animation) + ", deform skin " + quoted(std::string(skinItem->name()));
             if (!skin) return fail(where + " does not exist");
             for (const auto& slotItem : *skinItem) {
-                int slotIndex = data.findSlotIndex(slotItem->name());
-                std::string atSlot = where + ", slot " + quoted(slotItem->name());
+                int slotIndex = data.findSlotIndex(std::string(slotItem->name()));
+                std::string atSlot = where + ", slot " + quoted(std::string(slotItem->name()));
                 if (slotIndex < 0) return fail(atSlot + " does not exist");
                 for (const auto& attachmentItem : *slotItem) {
-                    std::string at = atSlot + ", attachment " + quoted(attachmentItem->name());
-                    Attachment* attachment = skin->getAttachment(slotIndex, attachmentItem->name());
+                    std::string at = atSlot + ", attachment " + quoted(std::string(attachmentItem->name()));
+                    Attachment* attachment =
+                        skin->getAttachment(slotIndex, std::string(attachmentItem->name()));
                     if (!attachment) return fail(at + " does not exist");
                     if (!attachment->isMesh() && attachment->type() != AttachmentType::BoundingBox)
                         return fail(at + " has no vertices to deform");
@@ -768,13 +772,13 @@ struct Reader {
         if (!error.empty()) return false;
         if (!animations) return true;
         for (const auto& item : *animations) {
-            const std::string& name = item->name();
+            const std::string& name = std::string(item->name());
             if (!item->isObject()) return fail("animation " + quoted(name) + " must be an object");
             if (data.findAnimation(name)) return fail("animation " + quoted(name) + " is defined twice");
             Timelines timelines;
             float duration = 0;
             for (const auto& part : *item) {
-                const std::string& kind = part->name();
+                const std::string& kind = std::string(part->name());
                 bool ok = true;
                 if (kind == "bones") {
                     ok = readBoneTimelines(*part, name, &timelines, &duration);

@@ -1,20 +1,20 @@
-// The desktop runner: the game's application object on the Linux host.
-//
-//   orvane-run [--content DIR] [--out DIR] [--seconds S] [--size WxH] [--headless]
+// The desktop runner: the game's application object on the Linux host (see
+// runner_options.cpp for the command line, `orvane-run --help`).
 //
 // With a display it opens a window (an SDL2 GL context): the mouse is the finger, Escape
 // the back key, and sound goes to the audio device; it runs until the window closes, the
-// game quits, or S seconds have passed when --seconds is given. Without a display (or with
-// --headless) it runs on the virtual clock, exactly 60 frames per simulated second, for S
-// seconds (6 by default), saves a screenshot every half second and at the end into
-// <out>/screenshots/, and names that folder when it ends.
+// game quits, or --seconds have passed. Without a display (or with --headless) it runs on
+// the virtual clock, exactly 60 frames per simulated second, and saves screenshots into
+// <out>/screenshots/. A display that cannot be opened is said so and the run goes on
+// headless, or ends with status 2 under --window. Either way the host's splash picture
+// covers the frames until the library reports its splash over.
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -28,74 +28,86 @@
 #include "engine/render/render_system.h"
 #include "engine/render/sdl_window_context.h"
 #include "engine/scene/director.h"
+#include "engine/scene/scene.h"
+#include "game/m_utils.h"
+#include "host/linux/host_splash.h"
+#include "host/linux/linux_host.h"
+#include "host/linux/runner_options.h"
 #include "shell/app_delegate.h"
+#include "shell/loading.h"
+#include "shell/p_loader.h"
 
 namespace {
 
 const char* const kTag = "orvane-run";
 const char* const kTitle = "Orvane Game";
-constexpr double kHeadlessSecondsDefault = 6;
-constexpr int kScreenshotEveryFrames = 30;
 
-struct Arguments {
-    std::string content = ORVANE_CONTENT_DIR;
-    std::string out = "out";
-    double seconds = -1;  // -1: until the window closes (headless: the default)
-    int width = 432;
-    int height = 936;
-    bool headless = false;
-    bool valid = true;
-};
-
-bool parseSize(const char* text, int& width, int& height) {
-    int w = 0, h = 0;
-    if (std::sscanf(text, "%dx%d", &w, &h) != 2 || w < 16 || h < 16 || w > 8192 || h > 8192) return false;
-    width = w;
-    height = h;
-    return true;
-}
-
-Arguments parse(int argc, char** argv) {
-    Arguments args;
-    for (int i = 1; i < argc; ++i) {
-        std::string option = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        auto takes = [&](bool ok) {
-            if (!value || !ok) {
-                std::fprintf(stderr, "orvane-run: %s needs a valid value\n", option.c_str());
-                args.valid = false;
-            }
-            ++i;
-        };
-        if (option == "--content") {
-            takes(value && *value);
-            if (value) args.content = value;
-        } else if (option == "--out") {
-            takes(value && *value);
-            if (value) args.out = value;
-        } else if (option == "--seconds") {
-            char* end = nullptr;
-            double seconds = value ? std::strtod(value, &end) : 0;
-            takes(value && end && *end == '\0' && seconds > 0 && seconds <= 24 * 3600);
-            args.seconds = seconds;
-        } else if (option == "--size") {
-            takes(value && parseSize(value, args.width, args.height));
-        } else if (option == "--headless") {
-            args.headless = true;
-        } else {
-            std::fprintf(stderr, "orvane-run: unknown option %s\n", option.c_str());
-            args.valid = false;
-        }
-    }
-    return args;
-}
-
-bool hasDisplay() {
+// The display the environment names, or "" when it names none.
+std::string displayName() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
         const char* value = std::getenv(name);
-        if (value && *value) return true;
+        if (value && *value) return std::string(name) + "=" + value;
     }
-    return false;
+    return "";
+}
+
+// Saves the frames that are due, from the frame overlay, before a window's swap loses them.
+class Screenshots {
+  public:
+    Screenshots(std::string folder, int everyMs)
+        : _folder(std::move(folder)), _everyMs(everyMs), _nextMs(everyMs) {}
+
+    bool enabled() const { return !_folder.empty() && _everyMs > 0; }
+    const std::string& folder() const { return _folder; }
+    int saved() const { return _saved; }
+
+    // The game time of the frame about to be drawn; `last` saves it whatever the interval.
+    void setFrame(long long ms, bool last) {
+        _frameMs = ms;
+        _last = last;
+    }
+
+    void takeIfDue() {
+        if (!enabled() || (_frameMs < _nextMs && !_last)) return;
+        while (_nextMs <= _frameMs)
+            _nextMs += _everyMs;
+        char name[64];
+        std::snprintf(name, sizeof name, "t%07lldms.png", _frameMs);
+        if (engine::RenderSystem::saveScreenAsPng(_folder + name)) ++_saved;
+    }
+
+  private:
+    std::string _folder;
+    int _everyMs;
+    long long _nextMs;
+    long long _frameMs = 0;
+    bool _last = false;
+    int _saved = 0;
+};
+
+// <out>/screenshots/ without the previous run's pictures; "" when it cannot be made.
+std::string prepareScreenshotFolder(const std::string& out) {
+    std::error_code error;
+    std::filesystem::path folder =
+        std::filesystem::absolute(std::filesystem::path(out) / "screenshots", error);
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        engine::log(engine::LogPriority::Error, kTag, "cannot make the screenshot folder %s: %s",
+                    folder.string().c_str(), error.message().c_str());
+        return "";
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.path().extension() == ".png") std::filesystem::remove(entry.path(), error);
+    return folder.string() + "/";
+}
+
+void reportScreenshots(const Screenshots& screenshots) {
+    if (!screenshots.enabled()) return;
+    if (screenshots.saved() > 0) {
+        std::printf("screenshots: %s (%d)\n", screenshots.folder().c_str(), screenshots.saved());
+    } else {
+        std::printf("screenshots: none could be drawn\n");
+    }
 }
 
 // Window input to the GL view, as a device's touches and keys arrive.
@@ -125,93 +137,154 @@ void forwardInput(engine::GLContext& context, engine::Director& director) {
     }
 }
 
-int runWindow(engine::GLContext& context, double seconds) {
+int runWindow(engine::GLContext& context, double seconds, Screenshots& screenshots) {
     engine::Director& director = *engine::Director::getInstance();
     auto start = std::chrono::steady_clock::now();
     while (!director.hasEnded()) {
         auto frameStart = std::chrono::steady_clock::now();
+        double elapsed = std::chrono::duration<double>(frameStart - start).count();
+        bool last = seconds > 0 && elapsed >= seconds;
         forwardInput(context, director);
+        screenshots.setFrame(std::llround(elapsed * 1000), last);
         director.mainLoop();
-        if (seconds > 0 && std::chrono::duration<double>(frameStart - start).count() >= seconds)
-            director.end();
+        if (last) director.end();
         auto interval = std::chrono::duration<double>(director.getAnimationInterval());
         auto spent = std::chrono::steady_clock::now() - frameStart;
         if (spent < interval) std::this_thread::sleep_for(interval - spent);
     }
     director.mainLoop();
+    reportScreenshots(screenshots);
     return 0;
 }
 
-std::string screenshotName(const std::string& folder, long long frame) {
-    char name[64];
-    std::snprintf(name, sizeof name, "t%07lldms.png", frame * 1000 / 60);
-    return folder + name;
-}
-
-int runHeadless(double seconds, const std::string& folder) {
+int runHeadless(double seconds, Screenshots& screenshots) {
     engine::Director& director = *engine::Director::getInstance();
     const long long frames = std::llround(seconds * 60);
     const int64_t startUs = engine::Clock::nowUs();
-    int saved = 0;
     for (long long frame = 1; frame <= frames && !director.hasEnded(); ++frame) {
         // Exact sixtieths: n frames are n / 60 s however many there are.
         int64_t target = startUs + static_cast<int64_t>(std::llround(frame * (1e6 / 60)));
         engine::Clock::advanceUs(target - engine::Clock::nowUs());
+        screenshots.setFrame(frame * 1000 / 60, frame == frames);
         director.mainLoop(1.0f / 60);
-        if (!folder.empty() && (frame % kScreenshotEveryFrames == 0 || frame == frames)) {
-            if (engine::RenderSystem::saveScreenAsPng(screenshotName(folder, frame))) ++saved;
-        }
     }
     director.end();
     director.mainLoop();
     engine::log(engine::LogPriority::Info, kTag, "ran %llu frames on the virtual clock",
                 static_cast<unsigned long long>(director.getTotalFrames()));
-    if (saved > 0) {
-        std::printf("screenshots: %s (%d)\n", folder.c_str(), saved);
-    } else {
-        std::printf("screenshots: none could be drawn\n");
-    }
+    reportScreenshots(screenshots);
     return 0;
 }
 
-// <out>/screenshots/ without the previous run's pictures; "" when it cannot be made.
-std::string prepareScreenshotFolder(const std::string& out) {
+// Starts at a registered scene instead of the splash: built at once into the engine scene
+// that stays running, as a scene switch leaves it, and told that it may start its game.
+// What the scene's preloader would have warmed loads on first use instead.
+bool startAtScene(int number, void* parameter) {
+    if (!PLoader::getLoader(number)) {
+        // Real scenes and the runner's stand-ins alike: every number --scene can start.
+        std::set<int> numbers;
+        for (const auto* map : {PLoader::s_loaderMap, PLoader::s_standInMap})
+            if (map)
+                for (const auto& entry : *map) numbers.insert(entry.first);
+        std::string known;
+        for (int n : numbers) known += (known.empty() ? "" : ", ") + std::to_string(n);
+        std::fprintf(stderr, "orvane-run: no scene is registered as %d (registered: %s)\n", number,
+                     known.empty() ? "none" : known.c_str());
+        return false;
+    }
+    engine::Scene* scene = Loading::createNextScene(static_cast<GameNumber>(number), parameter);
+    if (!scene) {
+        std::fprintf(stderr, "orvane-run: scene %d could not be built\n", number);
+        return false;
+    }
+    engine::Director::getInstance()->replaceScene(scene);
+    MUtils::s_isLoaingReallyFinish = true;
+    return true;
+}
+
+// The data folder made and absolute, or "" when it cannot be made.
+std::string prepareDataFolder(const std::string& data) {
     std::error_code error;
-    std::filesystem::path folder =
-        std::filesystem::absolute(std::filesystem::path(out) / "screenshots", error);
+    std::filesystem::path folder = std::filesystem::absolute(data, error);
     std::filesystem::create_directories(folder, error);
-    if (error) {
-        engine::log(engine::LogPriority::Error, kTag, "cannot make the screenshot folder %s: %s",
-                    folder.string().c_str(), error.message().c_str());
+    if (error || !std::filesystem::is_directory(folder)) {
+        std::fprintf(stderr, "orvane-run: cannot make the data folder %s: %s\n", data.c_str(),
+                     error.message().c_str());
         return "";
     }
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-        if (entry.path().extension() == ".png") std::filesystem::remove(entry.path(), error);
-    return folder.string() + "/";
+    return folder.string();
+}
+
+int shutDown(int status) {
+    engine::RenderSystem::setFrameOverlay(nullptr);
+    engine::RenderSystem::uninstall();
+    engine::Director::destroyInstance();
+    engine::AudioEngine::destroyInstance();
+    return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    Arguments args = parse(argc, argv);
-    if (!args.valid) return 2;
-    if (!std::filesystem::is_directory(args.content)) {
-        std::fprintf(stderr, "orvane-run: no content folder %s\n", args.content.c_str());
+    RunnerOptions options;
+    std::string error;
+    if (!parseRunnerOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "orvane-run: %s\n", error.c_str());
         return 2;
     }
-    std::string content = std::filesystem::absolute(args.content).string();
+    if (options.help) {
+        std::fputs(kRunnerHelp, stdout);
+        return 0;
+    }
+    std::string content = options.content.empty() ? ORVANE_CONTENT_DIR : options.content;
+    if (!std::filesystem::is_directory(content)) {
+        std::fprintf(stderr, "orvane-run: no content folder %s\n", content.c_str());
+        return 2;
+    }
+    content = std::filesystem::absolute(content).string();
     if (content.back() != '/') content += '/';
     engine::FileUtils::getInstance().setResourceRoot(content);
 
+    std::string data;
+    if (!options.data.empty()) {
+        data = prepareDataFolder(options.data);
+        if (data.empty()) return 2;
+        engine::FileUtils::getInstance().setWritablePath(data);
+    }
+
+    HostSplash splash;
+    if (options.scene == 0) splash.show();
+    installRunnerHost(data, [&splash] { splash.hide(); });
+
     AppDelegate application;
     application.initGLContextAttrs();
-    bool wantWindow = !args.headless && hasDisplay();
-    if (!engine::RenderSystem::installNewContext(engine::Application::getGLContextAttrs(), args.width,
-                                                 args.height, wantWindow, kTitle)) {
+    std::string display = displayName();
+    // On X alone SDL need not try Wayland, whose failure only adds noise before the
+    // fall-back; SDL_VIDEODRIVER, when set, still decides.
+    if (!std::getenv("WAYLAND_DISPLAY") && std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "x11", 0);
+    bool wantWindow = !options.headless && (options.window || !display.empty());
+    if (!engine::RenderSystem::installNewContext(engine::Application::getGLContextAttrs(), options.width,
+                                                 options.height, wantWindow, kTitle)) {
         engine::log(engine::LogPriority::Warn, kTag, "no GL context at all: running without drawing");
     }
     engine::GLContext* context = engine::RenderSystem::getContext();
     bool window = context && dynamic_cast<engine::SdlWindowContext*>(context) != nullptr;
+    if (wantWindow && !window) {
+        std::string which = display.empty() ? "no display is set (DISPLAY)" : display + " cannot be opened";
+        if (options.window) {
+            std::fprintf(stderr, "orvane-run: --window asks for a window, but %s\n", which.c_str());
+            return shutDown(2);
+        }
+        std::fprintf(stderr, "orvane-run: %s; running headless instead\n", which.c_str());
+    }
+
+    int everyMs = options.screenshotEveryMs >= 0 ? options.screenshotEveryMs
+                                                 : (window ? 0 : kHeadlessScreenshotEveryMs);
+    Screenshots screenshots(context && everyMs > 0 ? prepareScreenshotFolder(options.out) : "", everyMs);
+    engine::RenderSystem::setFrameOverlay([&splash, &screenshots] {
+        splash.draw();
+        screenshots.takeIfDue();
+    });
 
     if (window) {
         engine::AudioEngine::setPreferredOutput(engine::AudioOutput::Device);
@@ -220,14 +293,13 @@ int main(int argc, char** argv) {
     }
     if (!application.applicationDidFinishLaunching()) {
         engine::log(engine::LogPriority::Error, kTag, "the launch sequence failed");
-        return 1;
+        return shutDown(1);
     }
+    // The scene may keep the parameter: `options` outlives every scene of the run.
+    char* parameter = options.hasParameter ? options.parameter.data() : nullptr;
+    if (options.scene != 0 && !startAtScene(options.scene, parameter)) return shutDown(2);
 
-    int status = window ? runWindow(*context, args.seconds)
-                        : runHeadless(args.seconds > 0 ? args.seconds : kHeadlessSecondsDefault,
-                                      context ? prepareScreenshotFolder(args.out) : "");
-    engine::RenderSystem::uninstall();
-    engine::Director::destroyInstance();
-    engine::AudioEngine::destroyInstance();
-    return status;
+    int status = window ? runWindow(*context, options.seconds, screenshots)
+                        : runHeadless(options.seconds > 0 ? options.seconds : kHeadlessSeconds, screenshots);
+    return shutDown(status);
 }

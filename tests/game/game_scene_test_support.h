@@ -25,7 +25,7 @@ inline engine::testing::Harness::Options quietOptions() {
 class GameSceneTest : public ::testing::Test {
   protected:
     GameSceneTest() : GameSceneTest(quietOptions()) {}
-    // With drawing on, for tests that read or save frames.
+    // With other options, as real drawing for tests that read pixels back.
     explicit GameSceneTest(const engine::testing::Harness::Options& options) : harness(options) {
         host = toolkit::testing::FakeHost::install();
         scene = harness.runEmptyScene();

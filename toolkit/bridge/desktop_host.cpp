@@ -115,11 +115,73 @@ std::string DesktopHost::logCategory(int action) {
     }
 }
 
+std::string DesktopHost::serviceName(int action) {
+    struct Service {
+        int action;
+        const char* name;
+    };
+    // Every action a host is sent without asking for a text back, as a person reads it.
+    static const Service kServices[] = {
+        {HostAction::OpenURL, "open address"},
+        {HostAction::SendEMail, "mail"},
+        {HostAction::MessageYesNo, "yes/no box"},
+        {HostAction::Message, "message box"},
+        {HostAction::SharePhoto, "share photo"},
+        {HostAction::ShowBanner, "show banner"},
+        {HostAction::HideBanner, "hide banner"},
+        {HostAction::SplashOver, "splash over"},
+        {HostAction::Quit, "quit"},
+        {HostAction::AlbumAdd, "add to album"},
+        {HostAction::ShowMoreGameButton, "show more-games button"},
+        {HostAction::HideMoreGameButton, "hide more-games button"},
+        {HostAction::UpdateMoreGameData, "more-games data"},
+        {HostAction::RatingOnStartup, "rating check"},
+        {HostAction::PromptForRating, "rating prompt"},
+        {HostAction::MoreGameFolder, "more-games folder"},
+        {HostAction::ShowMoreGameDialog, "more-games dialog"},
+        {HostAction::Message3Button, "three-button box"},
+        {HostAction::AwardDialog, "award dialog"},
+        {HostAction::Camera, "camera"},
+        {HostAction::Interstitial, "interstitial"},
+        {HostAction::AlbumScan, "album scan"},
+        {HostAction::PrepareFullScreenAd, "prepare full-screen ad"},
+        {HostAction::ShowFullScreenAd, "full-screen ad"},
+        {HostAction::AnalyticsEvent, "analytics"},
+        {HostAction::TalkingStartRecord, "start recording"},
+        {HostAction::TalkingStopRecord, "stop recording"},
+        {HostAction::TalkingStartPlayLast, "play recording"},
+        {HostAction::TalkingStopPlaying, "stop playing"},
+        {HostAction::ClearNotifications, "clear notifications"},
+        {HostAction::AddNotification, "add notification"},
+        {HostAction::PlayRewardVideo, "rewarded video"},
+        {HostAction::ForParentDialog, "for-parents dialog"},
+        {HostAction::MoreGameDialogClickCallback, "more-games click reports"},
+        {HostAction::RateClickCallback, "rating click reports"},
+        {HostAction::MoreGameEventCallback, "more-games reports"},
+        {HostAction::PlayVideo, "play video"},
+        {HostAction::ShowOfferwall, "offerwall"},
+        {HostAction::OfferwallRewardOnStartup, "offerwall reward check"},
+        {HostAction::ChartboostParentControl, "ads parental control"},
+        {HostAction::VerificationDialog, "verification dialog"},
+        {HostAction::ShowSignInButton, "show sign-in button"},
+        {HostAction::HideSignInButton, "hide sign-in button"},
+        {HostAction::Vibrate, "vibrate"},
+        {HostAction::RegisterNotification, "register notifications"},
+    };
+    for (const auto& service : kServices)
+        if (service.action == action) return service.name;
+    return "action " + std::to_string(action);
+}
+
 void DesktopHost::writeLog(int action, const std::string& text) const {
     std::string escaped =
         replaceEvery(replaceEvery(replaceEvery(text, "\\", "\\\\"), "\n", "\\n"), "\r", "\\r");
     std::string line = logCategory(action) + ": " + escaped;
-    engine::log(engine::LogPriority::Info, "Host", "%s", line.c_str());
+    // The console names the service and quotes what it was given; host.log keeps its
+    // categories, which the Java host writes alike.
+    std::string said = serviceName(action);
+    if (!text.empty()) said += " \"" + replaceEvery(escaped, "\"", "\\\"") + "\"";
+    engine::log(engine::LogPriority::Info, "Host", "%s", said.c_str());
     makeFolders(_config.cacheFolder);
     std::ofstream out(logPath(), std::ios::app | std::ios::binary);
     out << line << '\n';

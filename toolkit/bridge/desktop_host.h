@@ -6,7 +6,8 @@
 //   reports shown and closed, videos report finished, yes/no boxes answer "N", the photo
 //   pickers pick nothing, the back key quits (report 16);
 // - every void and callback call writes one line "<category>: <text>" to host.log in the
-//   cache folder (mail, share, rating, analytics, notifications, album additions...);
+//   cache folder (mail, share, rating, analytics, notifications, album additions...), and
+//   one console line (tag "Host") naming the service with its text quoted;
 // - the temporary folder is <cache>/tmp/, the album folder <pictures>/<album name>.
 //
 // Settings, from the environment with these defaults (Config::fromEnvironment):
@@ -47,6 +48,9 @@ class DesktopHost : public HostBridge {
     static std::string languageOf(const std::string& locale);
     // The log's name for an action: "mail", "share", ..., else "action <code>".
     static std::string logCategory(int action);
+    // The console's name for a void or callback action: "splash over", "analytics", ...,
+    // else "action <code>". Each call logs it with its text quoted: analytics "gameIn,P001".
+    static std::string serviceName(int action);
 
   private:
     void writeLog(int action, const std::string& text) const;

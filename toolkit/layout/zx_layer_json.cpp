@@ -280,9 +280,10 @@ ZXSkeletonAnimation* ZXLayerJson::createSkeletonNode(const std::string& name, co
 
 std::string ZXLayerJson::readJsonFileData(const std::string& path) {
     engine::FileUtils& files = engine::FileUtils::getInstance();
-    std::string fullPath = files.fullPathForFilename(path);
-    if (fullPath.empty()) return "";
-    return files.getStringFromFile(fullPath);
+    if (files.fullPathForFilename(path).empty()) return "";
+    // By the name again, which the look-up above left in the file utilities' cache: a
+    // full path would be checked on the disk once more.
+    return files.getStringFromFile(path);
 }
 
 engine::JsonDocument ZXLayerJson::readJsonFromFile(const std::string& path, bool* ok) {

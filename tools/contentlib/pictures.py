@@ -5,6 +5,8 @@ A [[picture]] row has a path (under content/), a size [w, h] and a paint:
   quadrants  colours = [tl, tr, bl, br]         four quarters
   frame      colours = [border, inside], border = px
   disc       colours = [c]                      a circle touching the edges, clear outside
+  splash     colours = [top, bottom, star, ink]  a top-to-bottom gradient with a star above the
+             middle and the game's name below it (the desktop host's splash picture)
   label      (the default) a shape in a colour of its own, derived from the path so that
              neighbours differ, with the picture's name written on it in DejaVu Sans.
 A label picture may set: shape ("box", "round", "disc", "ring", "outline", "diamond",
@@ -26,7 +28,7 @@ COLOURS = {
     "clear": (0, 0, 0, 0), "grey": (128, 128, 128, 255), "pink": (255, 105, 180, 255),
 }
 SHAPES = ("box", "round", "disc", "ring", "outline", "diamond", "star")
-PAINTS = ("solid", "quadrants", "frame", "disc", "label")
+PAINTS = ("solid", "quadrants", "frame", "disc", "splash", "label")
 FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
 KEYS = {"path", "size", "paint", "colours", "border", "shape", "margin", "hole", "text", "colour"}
 
@@ -64,7 +66,7 @@ def recipe(row, where):
         if "colour" in row:
             out["colour"] = list(parse_colour(row["colour"], where))
     else:
-        counts = {"solid": 1, "quadrants": 4, "frame": 2, "disc": 1}
+        counts = {"solid": 1, "quadrants": 4, "frame": 2, "disc": 1, "splash": 4}
         colours = [list(parse_colour(c, where)) for c in row.get("colours", [])]
         if len(colours) != counts[paint]:
             raise ContentError("%s: %s takes %d colour(s)" % (where, paint, counts[paint]))
@@ -112,6 +114,25 @@ def paint_exact(r):
                 cx, cy, rad = w / 2, h / 2, min(w, h) / 2
                 v = c[0] if (x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2 <= rad * rad else (0, 0, 0, 0)
             px[x, y] = v
+    return image
+
+
+def paint_splash(r):
+    from PIL import Image, ImageDraw, ImageFont
+    w, h = r["size"]
+    top, bottom, star, ink = [tuple(x) for x in r["colours"]]
+    image = Image.new("RGBA", (w, h))
+    draw = ImageDraw.Draw(image)
+    for y in range(h):
+        t = y / max(1, h - 1)
+        draw.line([(0, y), (w - 1, y)], fill=tuple(round(a + (b - a) * t) for a, b in zip(top, bottom)))
+    cx, cy, outer = w / 2, h * 0.42, w * 0.3
+    points = [(cx + (outer if i % 2 == 0 else outer * 0.45) * math.cos(-math.pi / 2 + i * math.pi / 5),
+               cy + (outer if i % 2 == 0 else outer * 0.45) * math.sin(-math.pi / 2 + i * math.pi / 5))
+              for i in range(10)]
+    draw.polygon(points, fill=star)
+    font = ImageFont.truetype(FONT, max(8, int(w * 0.13)))
+    draw.text((cx, h * 0.7), "ORVANE", font=font, fill=ink, anchor="mm")
     return image
 
 
@@ -173,7 +194,8 @@ def paint_label(r):
 
 
 def build(r):
-    image = paint_label(r) if r["paint"] == "label" else paint_exact(r)
+    paint = {"label": paint_label, "splash": paint_splash}.get(r["paint"], paint_exact)
+    image = paint(r)
     out = io.BytesIO()
     image.save(out, format="PNG", optimize=False, compress_level=9)
     return {r["path"]: out.getvalue()}

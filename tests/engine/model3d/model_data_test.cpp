@@ -35,7 +35,7 @@ TEST(ModelData, LoadsMeshesNodesTextureAndBoxesAsTheFileGivesThem) {
         ASSERT_EQ(box->texCoords.size(), 8u);
         // The file's v 0 is the picture's top row, and stays so.
         for (std::size_t i = 0; i < 8; ++i)
-            if (box->positions[i].y < 0) EXPECT_NEAR(box->texCoords[i].v, 0, 1e-6f);
+            if (box->positions[i].y < 0) { EXPECT_NEAR(box->texCoords[i].v, 0, 1e-6f); }
         EXPECT_EQ(box->texturePath, FileUtils::getInstance().fullPathForFilename("models/fixtures/box.png"));
 
         int body = model->findNode("body");

@@ -54,7 +54,7 @@ TEST(Ray, MeetsAxisAlignedBoxesAheadOfItsOrigin) {
     for (const auto& c : cases) {
         float distance = -1;
         EXPECT_EQ(c.ray.intersects(box, &distance), c.hits) << c.name;
-        if (c.hits) EXPECT_NEAR(distance, c.distance, 1e-3f) << c.name;
+        if (c.hits) { EXPECT_NEAR(distance, c.distance, 1e-3f) << c.name; }
     }
 }
 

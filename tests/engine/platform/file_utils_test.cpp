@@ -269,6 +269,31 @@ TEST_F(FileUtilsTest, SizeAndModificationTimeOfFoundFiles) {
     EXPECT_EQ(files().getModificationTime("none.bin"), 0);
 }
 
+// Reads end at the file's end whatever its size: sizes around the read's chunk, and
+// files whose reported size is 0 though they have content.
+TEST_F(FileUtilsTest, ReadsReturnEveryByteOfFilesOfAnySize) {
+    const std::size_t sizes[] = {0, 1, 4071, 65535, 65536, 65537, 200001};
+    for (std::size_t size : sizes) {
+        SCOPED_TRACE(size);
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<char>('a' + (i * 7) % 26);
+        std::string name = "sized_" + std::to_string(size) + ".bin";
+        temp.write("content/" + name, bytes);
+        EXPECT_EQ(files().getStringFromFile(name), bytes);
+    }
+
+    // The process's map of a test binary with its libraries spans several pages, which
+    // the system hands out one read at a time.
+    struct stat info {};
+    ASSERT_EQ(::stat("/proc/self/maps", &info), 0);
+    ASSERT_EQ(info.st_size, 0);
+    std::string maps = files().getStringFromFile("/proc/self/maps");
+    EXPECT_GT(maps.size(), 3 * 4096u);
+    EXPECT_EQ(maps.back(), '\n');
+    EXPECT_NE(maps.find("libc"), std::string::npos);
+}
+
 TEST(FileUtilsDefaults, ComeFromTheEnvironmentAndTheStateResetRestoresThem) {
     {
         ScopedEnvironment content("ORVANE_CONTENT_DIR", "/opt/game/pack");

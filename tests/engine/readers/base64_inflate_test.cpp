@@ -34,7 +34,7 @@ TEST(Base64, DecodesWithOrWithoutPaddingAndRefusesStrangers) {
     for (const auto& c : cases) {
         std::vector<uint8_t> out;
         EXPECT_EQ(decodeBase64(c.text, out), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(out, bytesOf(c.bytes)) << c.text;
+        if (c.ok) { EXPECT_EQ(out, bytesOf(c.bytes)) << c.text; }
     }
 }
 

@@ -255,6 +255,92 @@ TEST_F(RendererTest, OneCommandBeyondSixteenBitIndicesIsSplitAndFullyDrawn) {
     EXPECT_TRUE(testing::pixelNear(*screen, 0, 31, Color4B(255, 0, 0, 255)));
 }
 
+// Quads and indexed triangles of one material share a draw call whatever their mix and
+// order; each lands where its vertices are, in its own colour.
+TEST_F(RendererTest, QuadsAndTrianglesSharingABatchEachDrawWhereTheyAre) {
+    struct Shape {
+        bool triangles;
+        float z;
+        Color4B color;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Shape> shapes;  // shape i covers x 4i..4i+4, y 0..4
+        std::size_t drawCalls;
+    };
+    const Color4B red = Color4B::RED, green = Color4B::GREEN, blue = Color4B::BLUE;
+    const Case cases[] = {
+        {"quads only, in queue order", {{false, 0, red}, {false, 0, green}, {false, 0, blue}}, 1},
+        {"quads reordered by z", {{false, 2, red}, {false, 1, green}, {false, 3, blue}}, 1},
+        {"quad, triangles, quad", {{false, 0, red}, {true, 0, green}, {false, 0, blue}}, 1},
+        {"triangles first", {{true, 0, red}, {false, 0, green}, {true, 0, blue}, {false, 0, red}}, 1},
+    };
+    RefPtr<Texture2D> white = testing::solidTexture(2, 2, Color4B::WHITE);
+    const uint16_t squareIndices[6] = {0, 1, 2, 2, 1, 3};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        std::vector<Quad> squares;
+        squares.reserve(c.shapes.size());
+        for (std::size_t i = 0; i < c.shapes.size(); ++i) {
+            const Shape& shape = c.shapes[i];
+            squares.push_back(test::quadAt(4.0f * static_cast<float>(i), 0, 4, 4, shape.color));
+            if (!shape.triangles) {
+                QuadCommand command = quad(shape.z, white.get());
+                command.quads = &squares.back();
+                _renderer.addCommand(command);
+                continue;
+            }
+            TrianglesCommand command;
+            command.globalZ = shape.z;
+            command.texture = white.get();
+            command.triangles = {&squares.back().tl, 4, squareIndices, 6};
+            _renderer.addCommand(command);
+        }
+        _renderer.clearDrawStats();
+        _renderer.render();
+
+        EXPECT_EQ(_renderer.getDrawnBatches(), c.drawCalls);
+        EXPECT_EQ(_renderer.getDrawnVertices(), c.shapes.size() * 4);
+        RefPtr<Image> screen = testing::readScreen();
+        for (std::size_t i = 0; i < c.shapes.size(); ++i)
+            EXPECT_EQ(test::worldPixel(*screen, static_cast<int>(4 * i + 2), 2), c.shapes[i].color)
+                << "shape " << i;
+    }
+}
+
+// Quads after a triangle command whose vertices are not a multiple of four still go to
+// the next draw call whole, four vertices at a time.
+TEST_F(RendererTest, QuadsFillingABatchAfterTrianglesSplitOnWholeQuads) {
+    RefPtr<Texture2D> white = testing::solidTexture(2, 2, Color4B::WHITE);
+    const Vertex corner[3] = {{Vec3(0, 8, 0), Color4B::BLUE, {0, 0}},
+                              {Vec3(0, 0, 0), Color4B::BLUE, {0, 1}},
+                              {Vec3(8, 0, 0), Color4B::BLUE, {1, 1}}};
+    const uint16_t cornerIndices[3] = {0, 1, 2};
+    TrianglesCommand triangle;
+    triangle.texture = white.get();
+    triangle.triangles = {corner, 3, cornerIndices, 3};
+    // With the triangle's three vertices, one quad fewer than a full batch fits.
+    std::vector<Quad> quads(16384, test::quadAt(20, 20, 1, 1, Color4B::RED));
+    quads.back() = test::quadAt(31, 31, 1, 1, Color4B::GREEN);
+    QuadCommand many;
+    many.texture = white.get();
+    many.quads = quads.data();
+    many.quadCount = quads.size();
+    _renderer.clearDrawStats();
+    _renderer.addCommand(triangle);
+    _renderer.addCommand(many);
+    _renderer.render();
+
+    EXPECT_EQ(_renderer.getDrawnBatches(), 2u);
+    EXPECT_EQ(_renderer.getDrawnVertices(), 3u + 16384u * 4u);
+    RefPtr<Image> screen = testing::readScreen();
+    EXPECT_EQ(test::worldPixel(*screen, 1, 1), Color4B::BLUE);
+    EXPECT_EQ(test::worldPixel(*screen, 20, 20), Color4B::RED);
+    EXPECT_EQ(test::worldPixel(*screen, 31, 31), Color4B::GREEN);
+}
+
 TEST_F(RendererTest, UnbalancedGroupsAreReportedNotFatal) {
     testing::LogCapture log;
     _renderer.popGroup();

@@ -34,7 +34,7 @@ TEST_F(FontAtlasTest, PacksGlyphsIntoPagesWithoutOverlapAndWithTheirPixels) {
         EXPECT_LE(r.getMaxX(), FontAtlas::kPageSize);
         EXPECT_LE(r.getMaxY(), FontAtlas::kPageSize);
         for (const auto& [page, other] : placed)
-            if (page == glyph->page) EXPECT_FALSE(overlaps(r, other)) << uint32_t(c);
+            if (page == glyph->page) { EXPECT_FALSE(overlaps(r, other)) << uint32_t(c); }
         placed.emplace_back(glyph->page, r);
     }
     EXPECT_GE(atlas->getPageCount(), 2u);

@@ -89,14 +89,14 @@ TEST_F(LabelTest, GlyphsLandInsideTheirDimensionsForEachAlignment) {
             EXPECT_TRUE(inside(ink, box));
             float left = ink.getMinX() - box.getMinX(), right = box.getMaxX() - ink.getMaxX();
             float below = ink.getMinY() - box.getMinY(), above = box.getMaxY() - ink.getMaxY();
-            if (h == TextHAlignment::LEFT) EXPECT_LE(left, 4);
-            if (h == TextHAlignment::RIGHT) EXPECT_LE(right, 4);
-            if (h == TextHAlignment::CENTER) EXPECT_NEAR(left, right, 3);
+            if (h == TextHAlignment::LEFT) { EXPECT_LE(left, 4); }
+            if (h == TextHAlignment::RIGHT) { EXPECT_LE(right, 4); }
+            if (h == TextHAlignment::CENTER) { EXPECT_NEAR(left, right, 3); }
             // "Hi" stands on the baseline: the line's descent lies below it, the gap
             // between the ascender and the cap height above it.
-            if (v == TextVAlignment::TOP) EXPECT_LE(above, 8);
-            if (v == TextVAlignment::BOTTOM) EXPECT_LE(below, 9);
-            if (v == TextVAlignment::CENTER) EXPECT_NEAR(above, below, 6);
+            if (v == TextVAlignment::TOP) { EXPECT_LE(above, 8); }
+            if (v == TextVAlignment::BOTTOM) { EXPECT_LE(below, 9); }
+            if (v == TextVAlignment::CENTER) { EXPECT_NEAR(above, below, 6); }
         }
 }
 
@@ -107,9 +107,9 @@ TEST_F(LabelTest, WrappingBreaksOnlyAtSpacesForLatinText) {
     ASSERT_GE(label->getLineCount(), 3);
     const TextLayout& layout = label->getTextLayout();
     for (const LayoutLine& line : layout.lines) {
-        if (line.first > 0) EXPECT_EQ(text[line.first - 1], ' ');
+        if (line.first > 0) { EXPECT_EQ(text[line.first - 1], ' '); }
         std::size_t end = line.first + line.count;
-        if (end < text.size()) EXPECT_EQ(text[end - 1], ' ');
+        if (end < text.size()) { EXPECT_EQ(text[end - 1], ' '); }
     }
     // On screen: one band of ink per line, all within the width.
     RefPtr<Image> screen = frame();

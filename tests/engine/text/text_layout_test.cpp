@@ -55,9 +55,13 @@ TEST(TextLayout, LatinTextBreaksOnlyAtSpacesForEveryWidth) {
         ASSERT_TRUE(layout.fitsWidth) << width;
         for (const LayoutLine& line : layout.lines) {
             EXPECT_LE(line.width, width) << width;
-            if (line.first > 0) EXPECT_EQ(text[line.first - 1], U' ') << "a word was cut at width " << width;
+            if (line.first > 0) {
+                EXPECT_EQ(text[line.first - 1], U' ') << "a word was cut at width " << width;
+            }
             std::size_t end = line.first + line.count;
-            if (end < text.size()) EXPECT_EQ(text[end - 1], U' ') << "a word was cut at width " << width;
+            if (end < text.size()) {
+                EXPECT_EQ(text[end - 1], U' ') << "a word was cut at width " << width;
+            }
         }
     }
 }

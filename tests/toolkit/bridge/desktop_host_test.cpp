@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "bridge_test_support.h"
+#include "engine/testing/log_capture.h"
 
 namespace {
 
@@ -116,6 +117,26 @@ TEST_F(DesktopHostTest, MailShareRatingAndNotificationsGoToTheLog) {
               "event: initiativeRate\n"
               "notification: Come back|60.000000|0|\n"
               "action 13: \n");
+}
+
+TEST_F(DesktopHostTest, ConsoleLinesNameTheServiceAndQuoteItsText) {
+    struct Case {
+        int action;
+        std::string text;
+        std::string line;
+    } cases[] = {
+        {HostAction::AnalyticsEvent, "gameTime", "analytics \"gameTime\""},
+        {HostAction::SplashOver, "", "splash over"},
+        {HostAction::MoreGameEventCallback, "", "more-games reports"},
+        {HostAction::AddNotification, "Say \"hi\"\nsoon|60", "add notification \"Say \\\"hi\\\"\\nsoon|60\""},
+        {HostAction::Message, "hello", "message box \"hello\""},
+        {77, "x", "action 77 \"x\""},
+    };
+    for (const auto& c : cases) {
+        engine::testing::LogCapture capture;
+        desktop->actionVoid(c.action, c.text);
+        EXPECT_EQ(capture.lines(), std::vector<std::string>{"I/Host: " + c.line}) << c.action;
+    }
 }
 
 TEST_F(DesktopHostTest, FullScreenAdsAndVideosPlayAtOnceAndReportAsFinished) {

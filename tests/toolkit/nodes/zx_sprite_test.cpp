@@ -29,7 +29,6 @@ const Color4B kOpaqueRed(255, 0, 0, 255);
 const Color4B kOpaqueBlue(0, 0, 255, 255);
 const Color4B kOpaqueGreen(0, 255, 0, 255);
 const Color4B kOpaqueYellow(255, 255, 0, 255);
-const Color4B kBlack(0, 0, 0, 255);
 
 class SpriteTest : public NodesTest {
   protected:
