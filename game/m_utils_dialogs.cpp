@@ -60,7 +60,7 @@ QVModalDialog* MUtils::showDialogOneButton(engine::Node* parent, const std::stri
         titleButton(button, titleKey);
         button->setOnClick(onClick);
     }
-    if (ZXBase* close = layout->getSubBase("close")) {
+    if (ZXBase* close = layout->hasSubNode("close") ? layout->getSubBase("close") : nullptr) {
         close->setOnClick(onClick);
         if (auto* node = dynamic_cast<engine::Node*>(close)) node->setTag(kDialogCloseTag);
     }

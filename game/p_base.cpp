@@ -91,7 +91,9 @@ void PBase::initSceneJson(const std::string& path) {
 }
 
 void PBase::initPublicUI() {
-    ZXLayerJson* layout = _sceneJson ? _sceneJson->getSubLayerJson("ui") : nullptr;
+    // A scene layout without its own bar is normal: no content miss for it.
+    ZXLayerJson* layout =
+        _sceneJson && _sceneJson->hasSubNode("ui") ? _sceneJson->getSubLayerJson("ui") : nullptr;
     MPublicUI* bar = layout ? MPublicUI::create(layout) : nullptr;
     if (!bar) bar = MPublicUI::create(ZXLayerJson::create(s_publicUILayout));
     if (!bar) return;
