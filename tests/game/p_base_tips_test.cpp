@@ -177,7 +177,10 @@ TEST_F(PBaseTipsTest, TheItemPromptShowsAPictureWithItsBackingOrTwoSkeletonsShar
     auto* icon = layout->getSubSprite("icon");
     ASSERT_NE(icon, nullptr);
     EXPECT_TRUE(icon->isVisible());
-    EXPECT_EQ(icon->getPosition(), engine::Vec2(310, 345));
+    // The offset moves the icon from where the layout puts it.
+    ZXLayerJson* plain = ZXLayerJson::create("game/json/p009_mystery003.json");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(icon->getPosition(), plain->getSubSprite("icon")->getPosition() + engine::Vec2(10, 5));
     ASSERT_EQ(icon->getChildrenCount(), 1u) << "the backing picture";
     EXPECT_EQ(icon->getChildren().at(0)->getLocalZOrder(), -1);
     EXPECT_FALSE(layout->getSubNode("ani_up")->isVisible());
