@@ -42,6 +42,8 @@ std::string MUtils::s_currentTask;
 int MUtils::s_lastTask = 0;
 std::map<std::string, bool> MUtils::s_newSpriteInfos;
 std::map<std::string, bool> MUtils::s_scrollFirstRunInfos;
+std::string MUtils::s_tryItOnKey;
+std::string MUtils::s_tryItOnName;
 std::map<std::string, std::string> MUtils::s_mapDecoInfos;
 std::map<std::string, std::string> MUtils::s_mapLockItemsIcons;
 engine::RefPtr<engine::Texture2D> MUtils::s_makeupTexture;
@@ -93,6 +95,8 @@ void MUtils::resetState() {
     s_lastTask = 0;
     s_newSpriteInfos.clear();
     s_scrollFirstRunInfos.clear();
+    s_tryItOnKey.clear();
+    s_tryItOnName.clear();
     s_mapDecoInfos.clear();
     s_mapLockItemsIcons.clear();
     s_makeupTexture.reset();
