@@ -1,5 +1,7 @@
 // An area's list of props: the balances, ten items with their prices, and the
 // first-showing slide from the last page to the first.
+#include <algorithm>
+
 #include "engine/actions/actions.h"
 #include "engine/base/log.h"
 #include "engine/scene/director.h"
@@ -25,6 +27,19 @@ const char* const kBalanceNames[3] = {"num01", "num02", "num03"};
 std::string idOf(const std::string& key) {
     std::size_t colon = key.find(':');
     return colon == std::string::npos ? key : key.substr(colon + 1);
+}
+
+// A layout's root keeps the window's size; an item's size is that of what it draws, from its
+// origin to the far edges of its children.
+engine::Size drawnSize(engine::Node* layout) {
+    float width = 0;
+    float height = 0;
+    for (engine::Node* child : layout->getChildren()) {
+        engine::Rect box = child->getBoundingBox();
+        width = std::max(width, box.getMaxX());
+        height = std::max(height, box.getMaxY());
+    }
+    return engine::Size(width, height);
 }
 
 void setNumber(engine::Label* label, int value) {
@@ -67,7 +82,8 @@ QVModalDialog* P012::showMysteryStore(const std::string& area, MPositionType pos
         for (int i = 1; i <= kItemsPerArea; ++i) {
             ZXLayerJson* item = ZXLayerJson::create(kItemLayout);
             if (!item) break;
-            engine::Size size = item->getContentSize();
+            engine::Size size = drawnSize(item);
+            item->setContentSize(size);
             item->setName(ZXUtils::stringAddInt("", i, 3));
             item->setIgnoreAnchorPointForPosition(false);
             item->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
