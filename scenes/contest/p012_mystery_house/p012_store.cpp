@@ -65,6 +65,7 @@ QVModalDialog* P012::showMysteryStore(const std::string& area, MPositionType pos
         return nullptr;
     }
     engine::Size window = engine::Director::getInstance()->getWinSize();
+    store->setContentSize(drawnSize(store));
     store->setIgnoreAnchorPointForPosition(false);
     store->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     store->setPosition(window.width / 2, window.height / 2);

@@ -2,12 +2,14 @@
 // real content pack), played with injected touches on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/headless_audio_sink.h"
 #include "engine/platform/settings_store.h"
+#include "engine/render/image.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "engine/testing/harness.h"
@@ -27,16 +29,16 @@
 
 namespace {
 
-// Frames are not drawn: the picture of the house is the runner's to take.
-engine::testing::Harness::Options undrawn() {
+// Frames are drawn only where a test looks at the picture: software GL is slow.
+engine::testing::Harness::Options drawn(bool rendering) {
     engine::testing::Harness::Options options;
-    options.rendering = false;
+    options.rendering = rendering;
     return options;
 }
 
 class MysteryHouseTest : public ::testing::Test {
   protected:
-    MysteryHouseTest() : harness(undrawn()) {
+    explicit MysteryHouseTest(bool rendering = false) : harness(drawn(rendering)) {
         host = toolkit::testing::FakeHost::install();
         harness.addBackgroundWait(ZXLayerJsonPreload::waitForWorkers);
         harness.runEmptyScene();
@@ -345,6 +347,51 @@ TEST_F(MysteryHouseTest, TryingOnHandsThePropToTheDressUpScene) {
     EXPECT_EQ(MUtils::s_tryItOnKey, "prop");
     EXPECT_EQ(MUtils::s_tryItOnName, "014");
     EXPECT_EQ(switchTarget(), GameNumberDressUp);
+}
+
+}  // namespace
+
+namespace {
+
+// Drawn frames, for a person to look at: $ORVANE_PICTURES/p012_*.png (the test's own
+// folder without it). The pixels it checks show that each step drew.
+class MysteryHousePictureTest : public MysteryHouseTest {
+  protected:
+    MysteryHousePictureTest() : MysteryHouseTest(true) {}
+
+    std::string pathOf(const std::string& name) const {
+        const char* folder = std::getenv("ORVANE_PICTURES");
+        return (folder ? std::string(folder) + "/" : harness.writableFolder()) + name;
+    }
+    // The frame's colour at a design point (frame size = design size).
+    engine::Color4B pixelAt(const engine::Vec2& point) const {
+        engine::RefPtr<engine::Image> screen = harness.readScreen();
+        if (!screen) return {};
+        int x = static_cast<int>(point.x);
+        int y = screen->getHeight() - 1 - static_cast<int>(point.y);
+        const uint8_t* p = screen->getData() + (static_cast<std::size_t>(y) * screen->getWidth() + x) * 4;
+        return engine::Color4B(p[0], p[1], p[2], p[3]);
+    }
+};
+
+TEST_F(MysteryHousePictureTest, TheHouseAListAndAPurchaseEachDraw) {
+    setBalances(30, 30, 30);
+    ASSERT_TRUE(enter());
+    harness.step();
+    EXPECT_TRUE(harness.saveFrameAsPng(pathOf("p012_1_house.png")));
+    engine::Vec2 middle(384, 500);
+    engine::Color4B before = pixelAt(middle);
+
+    openArea("cane");
+    harness.step();
+    EXPECT_TRUE(harness.saveFrameAsPng(pathOf("p012_2_canes.png")));
+    EXPECT_NE(pixelAt(middle), before) << "the list did not draw over the house";
+
+    tapInItem("002", "exchange");
+    stepSeconds(1.0f);
+    harness.step();
+    EXPECT_TRUE(harness.saveFrameAsPng(pathOf("p012_3_bought.png")));
+    EXPECT_TRUE(MUtils::isOtherItemUnlocked("prop:002"));
 }
 
 }  // namespace
