@@ -263,6 +263,22 @@ TEST_F(MysteryHouseTest, BuyingAPropSavesItAndTheBalancesAndShowsItOwnedAtOnce) 
     EXPECT_TRUE(MUtils::isNewSprite("prop", false));
 }
 
+TEST_F(MysteryHouseTest, BalancesEqualToThePricesBuyThePropAndLeaveNothing) {
+    setBalances(4, 2, 6);  // prop:002 costs 4, 2 and 6
+    enter();
+    openArea("cane");
+    tapInItem("002", "exchange");
+
+    EXPECT_TRUE(MUtils::isOtherItemUnlocked("prop:002"));
+    for (const char* key : {"unlockItem01", "unlockItem02", "unlockItem03"})
+        EXPECT_EQ(settings().getIntegerForKey(key, -1), 0) << key;
+    for (const char* label : {"num01", "num02", "num03"})
+        EXPECT_EQ(labelText(storeLayout(), label), "0") << label;
+    // The next prop is one short of everything now.
+    tapInItem("001", "exchange");
+    EXPECT_FALSE(MUtils::isOtherItemUnlocked("prop:001"));
+}
+
 TEST_F(MysteryHouseTest, WithoutEnoughCandyNothingIsSpentAndThePropStaysForSale) {
     setBalances(9, 12, 14);  // prop:004 costs 9, 12 and 15
     enter();
