@@ -43,6 +43,7 @@ int MUtils::s_lastTask = 0;
 std::map<std::string, bool> MUtils::s_newSpriteInfos;
 std::map<std::string, bool> MUtils::s_scrollFirstRunInfos;
 std::string MUtils::s_tryItOnKey;
+bool MUtils::s_isNewPoster = false;
 std::string MUtils::s_tryItOnName;
 std::map<std::string, std::string> MUtils::s_mapDecoInfos;
 std::map<std::string, std::string> MUtils::s_mapLockItemsIcons;
@@ -96,6 +97,7 @@ void MUtils::resetState() {
     s_newSpriteInfos.clear();
     s_scrollFirstRunInfos.clear();
     s_tryItOnKey.clear();
+    s_isNewPoster = false;
     s_tryItOnName.clear();
     s_mapDecoInfos.clear();
     s_mapLockItemsIcons.clear();

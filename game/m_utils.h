@@ -488,6 +488,8 @@ class MUtils {
     static std::map<std::string, bool> s_newSpriteInfos;
     static std::map<std::string, bool> s_scrollFirstRunInfos;
     static std::string s_tryItOnKey;   // "" when nothing is pending
+    // The studio saved a new poster that the map has not shown yet (the map clears it).
+    static bool s_isNewPoster;
     static std::string s_tryItOnName;
     static std::map<std::string, std::string> s_mapDecoInfos;
     static std::map<std::string, std::string> s_mapLockItemsIcons;
