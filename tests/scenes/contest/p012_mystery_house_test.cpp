@@ -114,6 +114,16 @@ class MysteryHouseTest : public ::testing::Test {
         engine::Node* node = static_cast<ZXLayerJson*>(layout)->getSubNode(name);
         return node && node->isVisible();
     }
+    // The newest dialog on the scene whose layout has a node of that name, other than the list.
+    ZXLayerJson* dialogWith(const std::string& name) const {
+        ZXLayerJson* found = nullptr;
+        for (engine::Node* child : runningScene()->getChildren()) {
+            auto* dialog = dynamic_cast<QVModalDialog*>(child);
+            auto* layout = dialog ? dynamic_cast<ZXLayerJson*>(dialog->getContentNode()) : nullptr;
+            if (layout && dialog != store() && layout->hasSubNode(name)) found = layout;
+        }
+        return found;
+    }
     static void setBalances(int one, int two, int three) {
         MUtils::refreshUnlockItemNum(1, one - MUtils::s_unlockItem01);
         MUtils::refreshUnlockItemNum(2, two - MUtils::s_unlockItem02);
@@ -293,6 +303,10 @@ TEST_F(MysteryHouseTest, WithoutEnoughCandyNothingIsSpentAndThePropStaysForSale)
     EXPECT_EQ(labelText(storeLayout(), "num03"), "14");
     EXPECT_TRUE(visible(item("004"), "exchange"));
     EXPECT_FALSE(MUtils::isNewSprite("prop", false));
+    ZXLayerJson* tip = dialogWith("msg");
+    ASSERT_TRUE(tip) << "no not-enough message";
+    EXPECT_EQ(labelText(tip, "msg"), MUtils::getMessageByKey("P015:notenough"));
+    EXPECT_FALSE(dialogWith("ani_up")) << "nothing bought, nothing presented";
 }
 
 TEST_F(MysteryHouseTest, AnOwnedPropShowsDoneAndIsNeverChargedAgain) {
@@ -357,12 +371,35 @@ TEST(MysteryHouseRules, APropsPictureIsMovedByItsOwnOffsetInThePrompt) {
         EXPECT_EQ(P012::presentOffset(c.id), c.offset) << c.id;
 }
 
-TEST_F(MysteryHouseTest, TryingOnHandsThePropToTheDressUpScene) {
+TEST_F(MysteryHouseTest, ABoughtPropIsPresentedAndTryingItOnOpensTheDressUpSceneWithIt) {
+    setBalances(40, 40, 40);
     enter();
-    runningScene()->tryItOn("014");
+    openArea("ground");
+    tapInItem("004", "exchange");  // prop:014
+    ASSERT_TRUE(MUtils::isOtherItemUnlocked("prop:014"));
+    ZXLayerJson* prompt = dialogWith("ani_up");
+    ASSERT_TRUE(prompt) << "the bought prop is not presented";
+    EXPECT_EQ(labelText(prompt, "title"), MUtils::getMessageByKey("msg:mysterytip"));
+    EXPECT_TRUE(MUtils::s_tryItOnKey.empty());
+
+    tap(prompt->getSubNode("go"));
     EXPECT_EQ(MUtils::s_tryItOnKey, "prop");
     EXPECT_EQ(MUtils::s_tryItOnName, "014");
     EXPECT_EQ(switchTarget(), GameNumberDressUp);
+}
+
+TEST_F(MysteryHouseTest, ClosingThePromptKeepsThePlayerInTheHouse) {
+    setBalances(40, 40, 40);
+    enter();
+    openArea("cane");
+    tapInItem("001", "exchange");
+    ZXLayerJson* prompt = dialogWith("ani_up");
+    ASSERT_TRUE(prompt);
+    tap(prompt->getSubNode("no"), 1.0f);
+    EXPECT_FALSE(dialogWith("ani_up"));
+    EXPECT_TRUE(MUtils::s_tryItOnKey.empty());
+    EXPECT_EQ(switchTarget(), 0);
+    EXPECT_TRUE(store() && store()->isShown()) << "the list stays open";
 }
 
 }  // namespace
