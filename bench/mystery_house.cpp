@@ -72,6 +72,17 @@ class PlayThrough {
         auto* content = item ? dynamic_cast<ZXLayerJson*>(item->getContentNode()) : nullptr;
         if (content) tap(content->getSubNode("exchange"), settle);
     }
+    // Closes the newest dialog other than the list (the item prompt, the not-enough prompt).
+    void closeTopDialog() {
+        engine::Node* close = nullptr;
+        for (engine::Node* child : scene()->getChildren()) {
+            auto* dialog = dynamic_cast<QVModalDialog*>(child);
+            auto* layout = dialog ? dynamic_cast<ZXLayerJson*>(dialog->getContentNode()) : nullptr;
+            if (layout && dialog != scene()->getStoreDialog() && layout->hasSubNode("no"))
+                close = layout->getSubNode("no");
+        }
+        tap(close, 1.0f);
+    }
     void closeStore() {
         if (ZXLayerJson* layout = store()) tap(layout->getSubNode("close"), 1.0f);
     }
@@ -119,11 +130,13 @@ void BM_MysteryHousePlayThroughFrames(benchmark::State& state) {
             for (const char* area : {"cane", "ground", "special"}) {
                 play.tap(play.scene()->getSceneJson()->getSubNode(std::string(area) + "_area"), 2.0f);
                 play.tapFirstExchange(1.0f);
+                play.closeTopDialog();
                 play.closeStore();
             }
             // Twice more in the special area: the balances run out, and the second is refused.
             play.tap(play.scene()->getSceneJson()->getSubNode("special_area"), 1.0f);
             play.tapFirstExchange(0.5f);
+            play.closeTopDialog();
             play.closeStore();
             play.frames(1.0f);
             state.PauseTiming();

@@ -428,7 +428,7 @@ class MysteryHousePictureTest : public MysteryHouseTest {
 };
 
 TEST_F(MysteryHousePictureTest, TheHouseAListAndAPurchaseEachDraw) {
-    setBalances(30, 30, 30);
+    setBalances(15, 30, 30);
     ASSERT_TRUE(enter());
     harness.step();
     EXPECT_TRUE(harness.saveFrameAsPng(pathOf("p012_1_house.png")));
@@ -443,8 +443,20 @@ TEST_F(MysteryHousePictureTest, TheHouseAListAndAPurchaseEachDraw) {
     tapInItem("002", "exchange");
     stepSeconds(1.0f);
     harness.step();
-    EXPECT_TRUE(harness.saveFrameAsPng(pathOf("p012_3_bought.png")));
+    EXPECT_TRUE(harness.saveFrameAsPng(pathOf("p012_3_presented.png")));
     EXPECT_TRUE(MUtils::isOtherItemUnlocked("prop:002"));
+
+    ZXLayerJson* prompt = dialogWith("ani_up");
+    ASSERT_TRUE(prompt);
+    tap(prompt->getSubNode("no"), 1.0f);
+    harness.step();
+    EXPECT_TRUE(harness.saveFrameAsPng(pathOf("p012_4_bought.png")));
+
+    tapInItem("010", "exchange");  // 12, 9, 10: one short of kind 1 now
+    stepSeconds(1.0f);
+    harness.step();
+    EXPECT_TRUE(harness.saveFrameAsPng(pathOf("p012_5_not_enough.png")));
+    EXPECT_FALSE(MUtils::isOtherItemUnlocked("prop:010"));
 }
 
 }  // namespace
