@@ -14,6 +14,7 @@
 #include "engine/scene/scene.h"
 #include "engine/testing/harness.h"
 #include "engine/text/label.h"
+#include "game/m_public_ui.h"
 #include "game/m_utils.h"
 #include "scenes/contest/p012_mystery_house/p012.h"
 #include "shell/loading.h"
@@ -21,6 +22,7 @@
 #include "toolkit/bridge/zx_utils.h"
 #include "toolkit/layout/zx_layer_json.h"
 #include "toolkit/layout/zx_layer_json_preload.h"
+#include "toolkit/nodes/zx_button.h"
 #include "toolkit/nodes/zx_layer.h"
 #include "toolkit/nodes/zx_scroll_item.h"
 #include "toolkit/nodes/zx_scroll_layer.h"
@@ -386,6 +388,15 @@ TEST_F(MysteryHouseTest, ABoughtPropIsPresentedAndTryingItOnOpensTheDressUpScene
     EXPECT_EQ(MUtils::s_tryItOnKey, "prop");
     EXPECT_EQ(MUtils::s_tryItOnName, "014");
     EXPECT_EQ(switchTarget(), GameNumberDressUp);
+}
+
+TEST_F(MysteryHouseTest, TheMapButtonLeavesTheHouseForTheMapAsAFinishedActivity) {
+    enter();
+    ZXButton* map = runningScene()->getPublicUI()->getButtonByTag(501);
+    ASSERT_TRUE(map && map->isVisible());
+    tap(map);
+    EXPECT_EQ(switchTarget(), GameNumberMap);
+    EXPECT_TRUE(g_isMiniGameFinish);
 }
 
 TEST_F(MysteryHouseTest, ClosingThePromptKeepsThePlayerInTheHouse) {
