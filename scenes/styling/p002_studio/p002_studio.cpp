@@ -2,9 +2,11 @@
 #include "scenes/styling/p002_studio/p002_studio.h"
 
 #include "engine/base/state_reset.h"
+#include "engine/scene/color_layer.h"
 #include "game/m_public_ui.h"
 #include "game/m_studio_posters.h"
 #include "shell/p_loader.h"
+#include "shell/qv_popup_menu.h"
 #include "toolkit/layout/zx_layer_json.h"
 #include "toolkit/layout/zx_layer_json_preload.h"
 #include "toolkit/nodes/zx_layer.h"

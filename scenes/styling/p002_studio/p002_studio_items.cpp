@@ -55,13 +55,12 @@ void P002::onButtonClick(engine::Node* node, ZXTouchEvent*) {
     ZXSprite* frame = layout->getSubSprite(partName(node->getName(), "Frame"));
     ZXLayer* group = layout->getSubLayer(partName(node->getName(), "Layer"));
     if (!frame || !group) return;
-    const engine::Vector<engine::Node*>& items = group->getChildren();
+    engine::RefVector<engine::Node> items = group->getChildren();
     if (frame->getUserString() == "opened") {
         frame->setUserString("closed");
         frame->stopAllActions();
-        frame->runAction(engine::Sequence::create(engine::DelayTime::create(0.1f),
-                                                  engine::ScaleTo::create(0.1f, 0, 1), engine::Hide::create(),
-                                                  nullptr));
+        frame->runAction(engine::Sequence::create(
+            engine::DelayTime::create(0.1f), engine::ScaleTo::create(0.1f, 0, 1), engine::Hide::create()));
         // The frame sits on its group's corner, so the frame's space is the items' too.
         engine::Vec2 home =
             frame->convertToNodeSpace(button->getParent()->convertToWorldSpace(button->getPosition()));
@@ -73,7 +72,7 @@ void P002::onButtonClick(engine::Node* node, ZXTouchEvent*) {
                     if (base) base->setEnabled(false);
                 }),
                 engine::EaseBackIn::create(engine::MoveTo::create(kSlideSeconds, home)),
-                engine::Hide::create(), nullptr);
+                engine::Hide::create());
             move->setTag(_itemMoveTag);
             item->runAction(move);
         }
@@ -93,19 +92,17 @@ void P002::onButtonClick(engine::Node* node, ZXTouchEvent*) {
                     // bg001 stays disabled while it is the chosen background.
                     if (!(item->getName().compare(0, 2, "bg") == 0 && base->isSelected()))
                         base->setEnabled(true);
-                }),
-                nullptr);
+                }));
             move->setTag(_itemMoveTag);
             item->runAction(move);
         }
     }
     button->setEnabled(false);
     engine::WeakRef<ZXButton> weak(button);
-    button->runAction(engine::Sequence::create(engine::DelayTime::create(0.2f),
-                                               engine::CallFunc::create([weak] {
-                                                   if (weak) weak->setEnabled(true);
-                                               }),
-                                               nullptr));
+    button->runAction(
+        engine::Sequence::create(engine::DelayTime::create(0.2f), engine::CallFunc::create([weak] {
+                                     if (weak) weak->setEnabled(true);
+                                 })));
 }
 
 // ---- items
@@ -132,8 +129,7 @@ void P002::clickEffect(engine::Node* item, const std::string& number) {
     engine::Action* timer =
         engine::Sequence::create(engine::DelayTime::create(kEffectSeconds), engine::CallFunc::create([weak] {
                                      if (weak) weak->setIsSelected(false);
-                                 }),
-                                 nullptr);
+                                 }));
     timer->setTag(_effectTimerTag);
     item->runAction(timer);
 

@@ -34,7 +34,7 @@ void P002::initButtons() {
         buttons->setPositionY(buttons->getPositionY() + visibleRect().getMinY());
         buttons->saveCurrentPosition();
         _photoHidden.pushBack(buttons);
-        engine::Vector<engine::Node*> children = buttons->getChildren();
+        engine::RefVector<engine::Node> children = buttons->getChildren();
         for (engine::Node* child : children) {
             if (auto* button = dynamic_cast<ZXButton*>(child)) {
                 button->setClickAniType(2);
@@ -55,7 +55,7 @@ void P002::initButtons() {
                         if (button) layout->replaceSubNode(name, button);
                     }
                 }
-                engine::Vector<engine::Node*> items = group->getChildren();
+                engine::RefVector<engine::Node> items = group->getChildren();
                 for (engine::Node* itemNode : items) {
                     auto* item = dynamic_cast<ZXBase*>(itemNode);
                     if (!item) continue;
@@ -126,7 +126,7 @@ void P002::initCamera() {
         camera->noClickMoveEffect();
         camera->setOnClick([this](engine::Node* node, ZXTouchEvent*) {
             node->runAction(engine::Sequence::create(engine::RotateTo::create(0.1f, -5),
-                                                     engine::RotateTo::create(0.1f, 0), nullptr));
+                                                     engine::RotateTo::create(0.1f, 0)));
             doCameraEvent();
         });
         _photoHidden.pushBack(camera);

@@ -71,9 +71,16 @@ int pngColourType(const std::string& path) {
     return type;
 }
 
+// Half the design's pixels: every frame of the studio draws, and the preview captures.
+engine::testing::Harness::Options halfScreen() {
+    engine::testing::Harness::Options options;
+    options.frameSize = engine::Size(384, 832);
+    return options;
+}
+
 class StudioTest : public ::testing::Test {
   protected:
-    StudioTest() {
+    StudioTest() : harness(halfScreen()) {
         host = toolkit::testing::FakeHost::install();
         harness.runEmptyScene();
         g_mapBuilt = false;
@@ -85,15 +92,19 @@ class StudioTest : public ::testing::Test {
         EXPECT_TRUE(harness.stepUntil([this] { return studio() && studio()->getParent(); }, 1200));
         P002* scene = studio();
         if (!scene) return nullptr;
-        EXPECT_TRUE(harness.stepUntil([&] { return findByName(scene, "skip") != nullptr; }, 600))
+        EXPECT_TRUE(harness.stepUntil([&] { return findByName(root(), "skip") != nullptr; }, 600))
             << "the story shows";
         EXPECT_FALSE(scene->getButtonLayer()->isVisible()) << "the story hides the menus";
         stepSeconds(2.5f);  // the story refuses taps just after it shows
-        tapNode(findByName(scene, "skip"));
+        tapNode(findByName(root(), "skip"));
         EXPECT_TRUE(harness.stepUntil([&] { return scene->getButtonLayer()->isVisible(); }, 600));
         stepSeconds(0.5f);
+        stepSeconds(3.0f);  // the story dialog leaves and gives the touches back
+        stepSeconds(0.1f);
         return scene;
     }
+
+    engine::Node* root() const { return engine::Director::getInstance()->getRunningScene(); }
 
     P002* studio() const {
         engine::Scene* running = engine::Director::getInstance()->getRunningScene();
@@ -123,8 +134,8 @@ class StudioTest : public ::testing::Test {
         harness.advanceClock(2100);  // the camera's own rate limit
         tapNode(node("camera"));
         harness.step();
-        tapNode(findByName(studio(), "close"));
-        harness.step();
+        tapNode(findByName(root(), "close"));
+        stepSeconds(2.5f);  // the dialog leaves and gives the touches back
     }
 
     engine::Rect visibleRect() const {
@@ -159,15 +170,15 @@ TEST_F(StudioTest, PlayThroughPosesTakesTwoPhotosAndLeavesByTheMapWithTheNews) {
     takePhoto();
     EXPECT_FALSE(scene->isPreviewPaused());
     std::string first = P002::posterPath(2);
-    EXPECT_TRUE(engine::FileUtils::getInstance()->isFileExist(first)) << "02 follows a stored 1";
+    EXPECT_TRUE(engine::FileUtils::getInstance().isFileExist(first)) << "02 follows a stored 1";
     EXPECT_EQ(pngColourType(first), PNG_COLOR_TYPE_RGB) << "posters carry no alpha";
     EXPECT_EQ(saved::readInt("poster", 0, 0, 9), 2);
 
     takePhoto();
-    EXPECT_TRUE(engine::FileUtils::getInstance()->isFileExist(P002::posterPath(1)));
+    EXPECT_TRUE(engine::FileUtils::getInstance().isFileExist(P002::posterPath(1)));
     EXPECT_EQ(saved::readInt("poster", 0, 0, 9), 1) << "the stored number names the file written last";
 
-    tapNode(findByName(scene->getPublicUI(), "map006"));
+    tapNode(findByName(root(), "map006"));
     EXPECT_TRUE(harness.stepUntil([] { return g_mapBuilt; }, 1200));
     EXPECT_TRUE(MStudioPosters::isNewPoster());
 }
@@ -189,7 +200,7 @@ TEST_F(StudioTest, ANewRunWritesThePosterNotWrittenLast) {
     P002::resetState();
     std::remove(P002::posterPath(1).c_str());
     takePhoto();
-    EXPECT_TRUE(engine::FileUtils::getInstance()->isFileExist(P002::posterPath(1)));
+    EXPECT_TRUE(engine::FileUtils::getInstance().isFileExist(P002::posterPath(1)));
     EXPECT_EQ(saved::readInt("poster", 0, 0, 9), 1);
 }
 
@@ -205,7 +216,7 @@ TEST_F(StudioTest, ThePosterIsSavedWhenTheDialogClosesAndThePhotoStaysTheLastScr
     ASSERT_NE(last, nullptr);
     EXPECT_GT(last->getPixelsWide(), 160) << "share and mail still get the whole photo";
 
-    tapNode(findByName(scene, "close"));
+    tapNode(findByName(root(), "close"));
     EXPECT_TRUE(scene->hasNewPoster()) << "saved at once, not after a delay that leaving could cut short";
     EXPECT_EQ(scene->getPosterImage(), nullptr);
 }
@@ -322,7 +333,7 @@ TEST_F(StudioTest, ThePreviewIsCapturedAtMostEvery200MsAndPausesForThePhoto) {
     engine::Texture2D* paused = cache.getTextureForKey(P002::kPreviewTexture);
     stepSeconds(1.0f);
     EXPECT_EQ(cache.getTextureForKey(P002::kPreviewTexture), paused) << "no capture while the dialog is open";
-    tapNode(findByName(scene, "close"));
+    tapNode(findByName(root(), "close"));
     stepSeconds(0.5f);
     EXPECT_NE(cache.getTextureForKey(P002::kPreviewTexture), paused);
 }
@@ -349,7 +360,9 @@ TEST_F(StudioTest, AnEffectCoolsDownForTenSecondsThenItsParticlesStop) {
     stepSeconds(5.5f);
     EXPECT_FALSE(effect->isSelected());
     engine::ParticleSystem* shoot = particle("particles/shoot004.plist");
-    if (shoot) EXPECT_FALSE(shoot->isActive()) << "deselection stops its particles";
+    if (shoot) {
+        EXPECT_FALSE(shoot->isActive()) << "deselection stops its particles";
+    }
 }
 
 TEST_F(StudioTest, AMenuButtonOpensAndClosesItsGroupAndRestsForAMoment) {
