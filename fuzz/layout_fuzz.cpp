@@ -1,7 +1,7 @@
-// Feeds arbitrary bytes to the layout readers of both formats: the layer is built, its
-// animations played for a few frames, and the preloader's walkers run over the same
-// document. Anything but a null layer or a log line (a crash, a hang, a sanitizer report)
-// is a fault.
+// Feeds arbitrary bytes to the layout readers of both formats: the layer is built, every
+// node it registered must carry the name it read, its animations are played for a few
+// frames, and the preloader's walkers run over the same document. Anything but a null
+// layer or a log line (a crash, a hang, a sanitizer report, a broken name) is a fault.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include "engine/scene/scene.h"
 #include "engine/testing/harness.h"
 #include "engine/testing/temp_folder.h"
+#include "fuzz/fuzz_support.h"
 #include "toolkit/layout/zx_layer_json.h"
 #include "toolkit/layout/zx_layer_json_1x.h"
 #include "toolkit/layout/zx_layer_json_2x.h"
@@ -40,6 +41,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     stage->folder.write("input.json", bytes);
 
     if (ZXLayerJson* layer = ZXLayerJson::create(stage->path)) {
+        // Every node the reader registered carries the name it was registered under, and a
+        // look-up by that name finds a node of that name.
+        for (int i = 0; i < layer->getSubNodeCount(); ++i) {
+            engine::Node* node = layer->getSubNodeByIndex(i);
+            std::string name = layer->getSubKeyByIndex(i);
+            FUZZ_CHECK(node != nullptr);
+            FUZZ_CHECK(node->getName() == name);
+            engine::Node* found = layer->getSubNode(name);
+            FUZZ_CHECK(found != nullptr && found->getName() == name);
+        }
         stage->scene->addChild(layer);
         layer->playAllAnimation(true, true);
         stage->harness.stepFrames(3);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/log.h"
+#include "engine/base/ref.h"
 #include "engine/render/clipping_node.h"
 #include "engine/render/sprite.h"
 #include "toolkit/nodes/zx_sprite.h"
@@ -17,12 +18,7 @@ const float kRestExtraScale = 0.5f;
 
 MCDButton* MCDButton::create(const std::string& file) {
     auto* button = new MCDButton();
-    if (!button->initWithFile(file)) {
-        button->release();
-        return nullptr;
-    }
-    button->autorelease();
-    return button;
+    return engine::createInitialised(button, [&](MCDButton* made) { return made->initWithFile(file); });
 }
 
 bool MCDButton::initWithFile(const std::string& file) {

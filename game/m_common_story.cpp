@@ -4,6 +4,7 @@
 
 #include "engine/actions/actions.h"
 #include "engine/base/log.h"
+#include "engine/base/ref.h"
 #include "engine/scene/director.h"
 #include "engine/text/label.h"
 #include "game/m_utils.h"
@@ -51,12 +52,8 @@ std::vector<std::string> split(const std::string& text) {
 
 MCommonStory* MCommonStory::create(ZXBase* content, bool removeOnClose) {
     auto* story = new MCommonStory();
-    if (!story->init(content, removeOnClose)) {
-        story->release();
-        return nullptr;
-    }
-    story->autorelease();
-    return story;
+    return engine::createInitialised(story,
+                                     [&](MCommonStory* made) { return made->init(content, removeOnClose); });
 }
 
 bool MCommonStory::init(ZXBase* content, bool removeOnClose) {

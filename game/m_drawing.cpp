@@ -5,6 +5,7 @@
 
 #include "engine/actions/actions.h"
 #include "engine/base/log.h"
+#include "engine/base/ref.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/renderer.h"
@@ -46,12 +47,7 @@ MDrawing* MDrawing::createWithSprite(engine::Sprite* target) {
         return nullptr;
     }
     auto* drawing = new MDrawing();
-    if (!drawing->initWithSprite(target)) {
-        drawing->release();
-        return nullptr;
-    }
-    drawing->autorelease();
-    return drawing;
+    return engine::createInitialised(drawing, [&](MDrawing* made) { return made->initWithSprite(target); });
 }
 
 MDrawing::~MDrawing() = default;

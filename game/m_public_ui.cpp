@@ -2,6 +2,7 @@
 #include "game/m_public_ui.h"
 
 #include "engine/base/log.h"
+#include "engine/base/ref.h"
 #include "engine/base/state_reset.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/progress_timer.h"
@@ -83,12 +84,7 @@ std::string MPublicUI::getSetName(int number) {
 MPublicUI* MPublicUI::create(ZXLayerJson* layout) {
     if (!layout) return nullptr;
     auto* bar = new MPublicUI();
-    if (!bar->init(layout)) {
-        bar->release();
-        return nullptr;
-    }
-    bar->autorelease();
-    return bar;
+    return engine::createInitialised(bar, [&](MPublicUI* made) { return made->init(layout); });
 }
 
 MPublicUI::~MPublicUI() = default;

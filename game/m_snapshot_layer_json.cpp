@@ -1,5 +1,6 @@
 #include "game/m_snapshot_layer_json.h"
 
+#include "engine/base/ref.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "engine/text/label.h"
@@ -12,12 +13,8 @@ MSnapshotLayerJson::~MSnapshotLayerJson() = default;
 
 MSnapshotLayerJson* MSnapshotLayerJson::create(const std::string& layoutPath, engine::Texture2D* texture) {
     auto* dialog = new MSnapshotLayerJson();
-    if (!dialog->init(layoutPath, texture)) {
-        dialog->release();
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return engine::createInitialised(
+        dialog, [&](MSnapshotLayerJson* made) { return made->init(layoutPath, texture); });
 }
 
 MSnapshotLayerJson* MSnapshotLayerJson::snapShow(const std::string& layoutPath, engine::Texture2D* texture,

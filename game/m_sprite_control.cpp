@@ -5,6 +5,7 @@
 
 #include "engine/actions/actions.h"
 #include "engine/base/log.h"
+#include "engine/base/ref.h"
 #include "shell/common.h"
 #include "toolkit/layout/zx_layer_json.h"
 #include "toolkit/nodes/zx_sprite.h"
@@ -24,12 +25,7 @@ void playSound(const char* key) {
 
 MSpriteControl* MSpriteControl::create() {
     auto* control = new MSpriteControl();
-    if (!control->init()) {
-        control->release();
-        return nullptr;
-    }
-    control->autorelease();
-    return control;
+    return engine::createInitialised(control, [](MSpriteControl* made) { return made->init(); });
 }
 
 bool MSpriteControl::init() {

@@ -223,6 +223,11 @@ class MUtils {
     // True when never set.
     static bool isScrollThumbFirstRun(const std::string& key);
     static void setScrollThumbFirstRun(const std::string& key, bool firstRun);
+    // An item handed to the next dress-up scene to put on: a category key ("mask" or
+    // "prop") and an item name. The mask design and the mystery house set it just before
+    // they switch there (through P006::setTryItOn, or this where a scene may not name
+    // another); the dress-up scene clears it when it starts. Memory only.
+    static void setTryItOn(const std::string& key, const std::string& name);
     // Look-ups in maps that nothing fills: "" for every key.
     static std::string getMapLockItemKey(const std::string& key);
     static std::string getMapDecoItem(const std::string& key);
@@ -482,6 +487,10 @@ class MUtils {
     static int s_lastTask;             // the map's last drawn task
     static std::map<std::string, bool> s_newSpriteInfos;
     static std::map<std::string, bool> s_scrollFirstRunInfos;
+    static std::string s_tryItOnKey;   // "" when nothing is pending
+    // The studio saved a new poster that the map has not shown yet (the map clears it).
+    static bool s_isNewPoster;
+    static std::string s_tryItOnName;
     static std::map<std::string, std::string> s_mapDecoInfos;
     static std::map<std::string, std::string> s_mapLockItemsIcons;
     static engine::RefPtr<engine::Texture2D> s_makeupTexture;  // may be null

@@ -104,6 +104,11 @@ void MUtils::setScrollThumbFirstRun(const std::string& key, bool firstRun) {
     s_scrollFirstRunInfos[key] = firstRun;
 }
 
+void MUtils::setTryItOn(const std::string& key, const std::string& name) {
+    s_tryItOnKey = key;
+    s_tryItOnName = name;
+}
+
 std::string MUtils::getMapLockItemKey(const std::string& key) {
     return textOr(s_mapLockItemsIcons, key, "");
 }

@@ -3,6 +3,9 @@
 
 #include "engine/actions/actions.h"
 #include "engine/base/state_reset.h"
+#include "engine/events/event_custom.h"
+#include "engine/events/event_dispatcher.h"
+#include "engine/render/image.h"
 #include "engine/scene/color_layer.h"
 #include "engine/scene/director.h"
 #include "engine/scene/layer.h"
@@ -34,6 +37,19 @@ const MusicRow kMusicRows[] = {
 }  // namespace
 
 std::string PBase::s_publicUILayout = PBase::kPublicUILayout;
+
+std::string PBase::s_giftLayout = PBase::kGiftLayout;
+
+void PBase::resetState() {
+    s_publicUILayout = kPublicUILayout;
+    s_giftLayout = kGiftLayout;
+    s_homeConfirmations = 0;
+    s_starsTipIndex = -1;
+    s_charmsTipIndex = -1;
+    s_levelTipIndex = -1;
+    s_makeupSoundCount = 0;
+    s_dressSoundCount = 0;
+}
 
 PBase::~PBase() = default;
 
@@ -118,6 +134,15 @@ void PBase::playGameBgMusic() {
 
 void PBase::onEnter() {
     ZXLayer::onEnter();
+    if (_getFreeClosedListener) return;
+    engine::WeakRef<PBase> self(this);
+    _getFreeClosedListener =
+        getEventDispatcher()->addCustomEventListener(kGetFreeClosedEvent, [self](engine::EventCustom*) {
+            PBase* scene = self.get();
+            if (!scene) return;
+            std::string key = ZXUtils::getLastRewardVideoLockKey();
+            scene->onGetFreeVideoClosed(key, ZXUtils::isGetFreeUnlocked(key));
+        });
 }
 
 void PBase::onEnterTransitionDidFinish() {
@@ -144,6 +169,9 @@ void PBase::startWhenLoaded() {
 }
 
 void PBase::onExit() {
+    if (_getFreeClosedListener) getEventDispatcher()->removeEventListener(_getFreeClosedListener.get());
+    _getFreeClosedListener.reset();
+    setSaveToPhoneImage(nullptr);
     ZXLayer::onExit();
     ZXUtils::hideAds();
 }

@@ -43,7 +43,8 @@ void PBase::onPublicButtonClick(engine::Node* node, ZXTouchEvent* event) {
             if (MUtils::getStar() < 10) {
                 showTips005("P010:tips005", false);
             } else {
-                showTips002("P010:tips008", "no", "yes", GameNumberParty);
+                showTips002("P010:tips008", "no", "yes",
+                            [] { Loading::gotoScene(GameNumberParty, nullptr); });
             }
             break;
         case MPublicUI::UITagCamera:

@@ -146,8 +146,11 @@ std::shared_ptr<AudioClip> decodeMp3(const std::vector<uint8_t>& bytes, AudioDec
         int result = mpg123_read(h, buffer.data(), buffer.size(), &done);
         size_t count = done / sizeof(int16_t);
         size_t had = clip->samples.size();
-        clip->samples.resize(had + count);
-        std::memcpy(clip->samples.data() + had, buffer.data(), count * sizeof(int16_t));
+        // A read that gave nothing may leave the vector without storage: nothing to copy.
+        if (count > 0) {
+            clip->samples.resize(had + count);
+            std::memcpy(clip->samples.data() + had, buffer.data(), count * sizeof(int16_t));
+        }
         if (result == MPG123_DONE) break;
         if (result == MPG123_NEW_FORMAT) {
             long newRate = 0;

@@ -1,8 +1,6 @@
 #include "engine/platform/settings_store.h"
 
-#include <fcntl.h>
 #include <tinyxml2.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
@@ -14,6 +12,7 @@
 #include "engine/base/state_reset.h"
 #include "engine/base/value.h"
 #include "engine/platform/file_utils.h"
+#include "engine/platform/settings_file_operations.h"
 
 // File format: one <entry key="..." type="..." value="..."/> per key under a
 // <settings> root. tinyxml2 escapes the XML specials; control characters and "%"
@@ -148,19 +147,6 @@ bool readFile(const std::string& path, std::string& bytes, bool& missing) {
     bool failed = std::ferror(file) != 0;
     std::fclose(file);
     return !failed;
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(wrote);
-    }
-    return true;
 }
 
 }  // namespace
@@ -329,22 +315,33 @@ bool SettingsStore::flush() {
         log(LogPriority::Error, kTag, "flush failed: no folder for %s", path.c_str());
         return false;
     }
+    SettingsFileOperations& files = SettingsFileOperations::current();
     std::string temporary = path + ".tmp";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = files.create(temporary);
     if (fd < 0) {
         log(LogPriority::Error, kTag, "flush failed: cannot create %s: %s", temporary.c_str(),
             std::strerror(errno));
         return false;
     }
     // Synced before the rename, so the new name never points at a file whose bytes are not on disk yet.
-    bool written = writeAll(fd, text) && ::fsync(fd) == 0;
+    bool written = files.write(fd, text) && files.sync(fd);
     int writeError = errno;
-    written = ::close(fd) == 0 && written;
-    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (!files.close(fd) && written) {
+        written = false;
+        writeError = errno;
+    }
+    if (!written || !files.rename(temporary, path)) {
         if (written) writeError = errno;
-        ::unlink(temporary.c_str());
+        files.remove(temporary);
         log(LogPriority::Error, kTag, "flush failed: cannot write %s: %s", path.c_str(),
             std::strerror(writeError));
+        return false;
+    }
+    // The rename lives in the folder: until the folder is synced a power loss can undo it.
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (!files.syncFolder(folder)) {
+        log(LogPriority::Error, kTag, "flush failed: cannot sync folder %s after writing %s: %s",
+            folder.c_str(), path.c_str(), std::strerror(errno));
         return false;
     }
     return true;

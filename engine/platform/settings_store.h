@@ -2,8 +2,9 @@
 // The key-value settings store: the game's only persistence.
 //
 // Values live in memory until flush(), which writes the whole store to one file in
-// the writable folder atomically (a temporary file renamed over the old one), so a
-// crash mid-write loses nothing flushed before. The file is read on first use; a
+// the writable folder atomically (a temporary file, synced, renamed over the old one,
+// then the folder synced so the rename survives a power loss), so a crash mid-write
+// loses nothing flushed before. The file operations are SettingsFileOperations. The file is read on first use; a
 // missing or corrupt file starts an empty store with a log line. GL thread only.
 
 #include <memory>

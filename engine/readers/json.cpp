@@ -5,6 +5,7 @@
 #include <rapidjson/reader.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,7 @@ struct JsonBuilder {
     const char* pendingName = "";
     uint32_t pendingNameLength = 0;
     bool tooDeep = false;
+    bool numberTooBig = false;
 
     const char* keep(const char* text, rapidjson::SizeType length) {
         if (length == 0) return "";
@@ -68,7 +70,59 @@ struct JsonBuilder {
     bool Int64(int64_t value) { return number(static_cast<double>(value)); }
     bool Uint64(uint64_t value) { return number(static_cast<double>(value)); }
     bool Double(double value) { return number(value); }
-    bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }  // not requested
+    // Numbers arrive as their text (already checked against the grammar) and are converted
+    // here, correctly rounded: rapidjson's own full-precision conversion reads outside its
+    // tables for a zero with a large exponent ("0e104", "0.000...0" with 23 or more zeros).
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
+        double value = 0;
+        auto [end, error] = std::from_chars(text, text + length, value);
+        if (error == std::errc::result_out_of_range) {
+            if (decimalMagnitude(text, length) > 0) {
+                numberTooBig = true;
+                return false;
+            }
+            value = text[0] == '-' ? -0.0 : 0.0;
+        } else if (error != std::errc() || end != text + length) {
+            return false;
+        }
+        // An integer zero is +0, as an integer is ("-0" too).
+        if (value == 0 && std::find_if(text, text + length, [](char c) {
+                              return c == '.' || c == 'e' || c == 'E';
+                          }) == text + length)
+            value = 0.0;
+        return number(value);
+    }
+    // m where the number lies in [10^(m-1), 10^m): 1 for "5", -2 for "0.005", plus the
+    // exponent. Only asked about a nonzero number out of range, far from 0 either way.
+    static long decimalMagnitude(const char* text, std::size_t length) {
+        const char* end = text + length;
+        const char* p = text + (text[0] == '-' ? 1 : 0);
+        long magnitude = 0;
+        bool significant = false;
+        for (; p < end && *p != '.' && *p != 'e' && *p != 'E'; ++p) {
+            if (*p != '0') significant = true;
+            if (significant) ++magnitude;
+        }
+        if (p < end && *p == '.') {
+            for (++p; p < end && *p != 'e' && *p != 'E'; ++p) {
+                if (significant) continue;
+                if (*p != '0')
+                    significant = true;
+                else
+                    --magnitude;
+            }
+        }
+        long exponent = 0;
+        if (p < end) {
+            ++p;
+            bool negative = p < end && *p == '-';
+            if (p < end && (*p == '-' || *p == '+')) ++p;
+            for (; p < end; ++p)
+                exponent = std::min(exponent * 10 + (*p - '0'), 1L << 30);
+            if (negative) exponent = -exponent;
+        }
+        return magnitude + exponent;
+    }
     bool String(const char* text, rapidjson::SizeType length, bool) {
         const char* kept = keep(text, length);
         JsonItem& item = add(JsonType::String);
@@ -155,7 +209,7 @@ JsonDocument JsonDocument::parse(const char* data, std::size_t length) {
     builder.pending.reserve(64);
     builder.open.reserve(16);
     rapidjson::Reader reader;
-    constexpr unsigned flags = rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseFullPrecisionFlag;
+    constexpr unsigned flags = rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseNumbersAsStringsFlag;
     rapidjson::ParseResult result = reader.Parse<flags>(stream, builder);
     if (result.IsError()) {
         JsonDocument failed;
@@ -164,6 +218,8 @@ JsonDocument JsonDocument::parse(const char* data, std::size_t length) {
             // The reader has already taken the refused bracket; point at it.
             failed._errorOffset -= 1;
             failed._error = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
+        } else if (builder.numberTooBig) {
+            failed._error = rapidjson::GetParseError_En(rapidjson::kParseErrorNumberTooBig);
         } else {
             failed._error = rapidjson::GetParseError_En(result.Code());
         }

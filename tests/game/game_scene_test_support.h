@@ -24,7 +24,9 @@ inline engine::testing::Harness::Options quietOptions() {
 
 class GameSceneTest : public ::testing::Test {
   protected:
-    GameSceneTest() : harness(quietOptions()) {
+    GameSceneTest() : GameSceneTest(quietOptions()) {}
+    // With other options, as real drawing for tests that read pixels back.
+    explicit GameSceneTest(const engine::testing::Harness::Options& options) : harness(options) {
         host = toolkit::testing::FakeHost::install();
         scene = harness.runEmptyScene();
     }

@@ -66,18 +66,28 @@ class TestScene : public PBase {
     void doLetterEvent() override { note("doLetterEvent"); }
     void doDecoEvent() override { note("doDecoEvent"); }
     void doPauseEvent() override { note("doPauseEvent"); }
-    void showRewardDialog(bool fromFinish, bool fromMap) override {
+    QVModalDialog* showRewardDialog(bool fromFinish, bool fromMap) override {
         note(std::string("showRewardDialog ") + (fromFinish ? "1" : "0") + (fromMap ? "1" : "0"));
+        return nullptr;
     }
-    void showTips001(const std::string& text, const std::string& button) override {
+    QVModalDialog* showTips001(const std::string& text, const std::string& button, bool) override {
         note("showTips001 " + text + " " + button);
+        return nullptr;
     }
-    void showTips002(const std::string& text, const std::string& no, const std::string& yes,
-                     int number) override {
+    // Notes where the "go" button's callback sends the player.
+    QVModalDialog* showTips002(const std::string& text, const std::string& no, const std::string& yes,
+                               std::function<void()> go, bool, bool) override {
+        if (go) go();
+        Loading* overlay = Loading::getRunningOverlay();
+        int number = overlay ? overlay->getNextSceneNumber() : 0;
+        if (overlay) overlay->removeFromParent();
+        Loading::resetState();
         note("showTips002 " + text + " " + no + " " + yes + " " + std::to_string(number));
+        return nullptr;
     }
-    void showTips005(const std::string& text, bool flag) override {
+    QVModalDialog* showTips005(const std::string& text, bool flag) override {
         note("showTips005 " + text + (flag ? " 1" : " 0"));
+        return nullptr;
     }
     void showSnapshot(const std::string&) override { note("showSnapshot"); }
 

@@ -37,6 +37,8 @@ std::ostream& operator<<(std::ostream& out, Look look) {
             return out << "the splash picture";
         case Look::Welcome:
             return out << "the welcome scene";
+        case Look::Switch:
+            return out << "the scene switch's overlay";
         case Look::Other:
             return out << "something else";
     }
@@ -47,19 +49,19 @@ Look lookOf(const std::string& png) {
     engine::RefPtr<engine::Image> image = engine::Image::make();
     if (!image->initWithImageFile(png) || image->getWidth() < 16 || image->getHeight() < 16)
         return Look::Unreadable;
-    const Rgb violet{40, 16, 84}, gold{255, 200, 60}, pink{255, 170, 210}, yellow{255, 210, 60};
-    if (near(pixelAt(*image, 0.02f, 0.01f), violet, 24) && near(pixelAt(*image, 0.5f, 0.42f), gold, 24))
-        return Look::Splash;
-    if (near(pixelAt(*image, 0.02f, 0.01f), pink, 30) && near(pixelAt(*image, 0.5f, 0.7f), yellow, 30))
-        return Look::Welcome;
+    const Rgb violet{40, 16, 84}, gold{255, 200, 60}, pink{255, 170, 210}, frame{120, 70, 190},
+        overlay{255, 214, 230};
+    const Rgb corner = pixelAt(*image, 0.02f, 0.01f);
+    if (near(corner, violet, 24) && near(pixelAt(*image, 0.5f, 0.42f), gold, 24)) return Look::Splash;
+    if (near(corner, pink, 30) && near(pixelAt(*image, 0.25f, 0.93f), frame, 30)) return Look::Welcome;
+    if (near(corner, overlay, 16) && near(pixelAt(*image, 0.5f, 0.8f), overlay, 16)) return Look::Switch;
     return Look::Other;
 }
 
-bool isWhiteAt(const std::string& png, int x, int y) {
+bool isPlayShown(const std::string& png) {
     engine::RefPtr<engine::Image> image = engine::Image::make();
-    if (!image->initWithImageFile(png) || x < 0 || y < 0 || x >= image->getWidth() || y >= image->getHeight())
-        return false;
-    return near(pixel(*image, x, y), Rgb{255, 255, 255}, 16);
+    if (!image->initWithImageFile(png) || image->getWidth() < 16 || image->getHeight() < 16) return false;
+    return near(pixelAt(*image, 0.5f, 0.72f), Rgb{255, 210, 60}, 30);
 }
 
 }  // namespace runner_test

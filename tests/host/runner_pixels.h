@@ -1,20 +1,21 @@
 #pragma once
 // What a runner screenshot shows, told by a few pixels: the host's splash picture (dark
-// violet corners, a gold star at the centre), the runner's stand-in welcome scene (a pink
-// top, the yellow play button), or something else.
+// violet corners, a gold star at the centre), the welcome scene (its pink backdrop and the
+// violet frame along the bottom), the scene switch's overlay (pale pink all over), or
+// something else.
 
 #include <ostream>
 #include <string>
 
 namespace runner_test {
 
-enum class Look { Unreadable, Splash, Welcome, Other };
+enum class Look { Unreadable, Splash, Welcome, Switch, Other };
 
 std::ostream& operator<<(std::ostream& out, Look look);
 
 Look lookOf(const std::string& png);
 
-// The pixel at (x, y) pixels from the top left is near white: a tap's sparkle.
-bool isWhiteAt(const std::string& png, int x, int y);
+// The welcome scene's yellow play button shows: it has popped in.
+bool isPlayShown(const std::string& png);
 
 }  // namespace runner_test

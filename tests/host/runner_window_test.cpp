@@ -95,7 +95,7 @@ std::vector<std::string> screenshotsIn(const std::string& folder) {
     return shots;
 }
 
-TEST(RunnerWindow, ShowsTheSplashThenTheSceneAndAClickReachesTheGame) {
+TEST(RunnerWindow, ShowsTheSplashThenTheWelcomeSceneWhosePlayButtonAClickPressesTowardsTheMap) {
     engine::testing::TempFolder folder;
     VirtualDisplay display;
     std::string why;
@@ -115,8 +115,8 @@ TEST(RunnerWindow, ShowsTheSplashThenTheSceneAndAClickReachesTheGame) {
                    environment, folder / "runner.txt");
     ASSERT_TRUE(runner.started());
 
-    // The click goes to the scene after the splash, once a frame shows it: the frame in
-    // which the splash reports itself over still runs the splash's scene.
+    // The click goes to the welcome scene once a frame shows its play button popped in: a
+    // click anywhere then presses play.
     std::string shotFolder = out + "/screenshots";
     ASSERT_TRUE(waitFor(
         [&] {
@@ -124,11 +124,13 @@ TEST(RunnerWindow, ShowsTheSplashThenTheSceneAndAClickReachesTheGame) {
             if (!written.empty()) written.pop_back();  // may be half written
             return !runner.running() ||
                    std::any_of(written.begin(), written.end(), [](const std::string& shot) {
-                       return runner_test::lookOf(shot) == runner_test::Look::Welcome;
+                       return runner_test::lookOf(shot) == runner_test::Look::Welcome &&
+                              runner_test::isPlayShown(shot);
                    });
         },
         30))
         << runner_test::readFile(folder / "runner.txt");
+    const std::size_t shotsBeforeClick = screenshotsIn(shotFolder).size();
     const int clickX = 100, clickY = 150;
     Finished click = runner_test::run(xdotool,
                                       {"search", "--sync", "--name", "Orvane Game", "mousemove", "--window",
@@ -147,10 +149,15 @@ TEST(RunnerWindow, ShowsTheSplashThenTheSceneAndAClickReachesTheGame) {
         return runner_test::lookOf(shot) == runner_test::Look::Welcome;
     });
     ASSERT_NE(firstWelcome, shots.end()) << "the scene after the splash never showed";
-    auto sparkle = std::find_if(firstWelcome, shots.end(), [&](const std::string& shot) {
-        return runner_test::isWhiteAt(shot, clickX, clickY);
+    // Play hides the host's sign-in button at once, and a second later the switch towards
+    // the map lays its overlay over the game.
+    EXPECT_NE(runner_test::readFile(data + "/cache/host.log").find("action 116: \n"), std::string::npos)
+        << "the click did not press play";
+    ASSERT_LE(shotsBeforeClick, shots.size());
+    auto overlay = std::find_if(shots.begin() + shotsBeforeClick, shots.end(), [](const std::string& shot) {
+        return runner_test::lookOf(shot) == runner_test::Look::Switch;
     });
-    EXPECT_NE(sparkle, shots.end()) << "the click left no sparkle where it landed";
+    EXPECT_NE(overlay, shots.end()) << "no switch began after the click";
 }
 
 }  // namespace

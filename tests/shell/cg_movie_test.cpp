@@ -15,7 +15,7 @@
 
 namespace {
 
-// Where a switch to the welcome scene, which the shell tests do not register, ends.
+// Where a switch ends whose scene cannot be built.
 const GameNumber kFallback = static_cast<GameNumber>(46);
 
 engine::Node* createFallback(void*) {
@@ -95,11 +95,16 @@ TEST_F(CGMovieTest, TheHostsReportEndsTheMovieWithASwitchToTheWelcomeScene) {
     EXPECT_EQ(Loading::getRunningOverlay()->getParent(), scene);
     EXPECT_EQ(Loading::getRunningOverlay()->getParameter(), nullptr);
 
-    // The switch runs to its end; a late report starts nothing more.
+    // The switch runs to its end in the library's welcome scene, in place of the movie; a
+    // late report starts nothing more.
     ASSERT_TRUE(harness.stepUntil([] { return !Loading::s_isLoading; }, 60 * 5));
-    EXPECT_NE(scene->getChildByName("fallback"), nullptr);
-    for (engine::Node* child : scene->getChildren())
+    EXPECT_EQ(scene->getChildByName("fallback"), nullptr);
+    int layers = 0;
+    for (engine::Node* child : scene->getChildren()) {
         EXPECT_EQ(dynamic_cast<CGMovie*>(child), nullptr);
+        layers += dynamic_cast<ZXLayer*>(child) != nullptr;
+    }
+    EXPECT_EQ(layers, 1) << "the welcome scene";
     host->report(0, "", HostAction::PlayVideo);
     harness.stepFrames(2);
     EXPECT_FALSE(Loading::s_isLoading);

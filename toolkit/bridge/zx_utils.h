@@ -147,6 +147,8 @@ class ZXUtils {
     // read or the target written.
     static bool copyFile(const std::string& source, const std::string& target);
     // The engine's writable folder, with `subfolder` (each level created) appended; ends with "/".
+    // A subfolder that leaves the folder or holds a NUL or control byte gives the folder itself
+    // and a log line.
     static std::string getWritableFolderPath(const std::string& subfolder = "");
     static std::string getCachesFolderPath(const std::string& subfolder = "");
     // Appends folder + "/" + name for each file of the folder whose name ends with `suffix`.
@@ -170,6 +172,7 @@ class ZXUtils {
     static engine::Rect zoomRect(const engine::Rect& rect, float scale);
     // Points of the cubic Bezier curve p0, c1, c2, p3 spaced about `spacing` apart, evenly in
     // the curve parameter, the length estimated from `samples` chords; p3 itself is not added.
+    // A point that is not finite adds nothing; at most 65536 points are added (a log line says so).
     static void getPointVector(std::vector<engine::Vec2>& list, const engine::Vec2& p0,
                                const engine::Vec2& c1, const engine::Vec2& c2, const engine::Vec2& p3,
                                float spacing, int samples);
@@ -237,8 +240,10 @@ class ZXUtils {
     // To the temporary folder as "screenshot.jpg" or "screenshot.png"; the path, "" on failure.
     static std::string saveLastScreenShot(bool jpg, bool unblend);
     // Saves it into the host's album folder as the album name (without "/") plus the local
-    // time, then tells the host (actions 17 and 34). An empty or unsafe folder answer, or a
-    // failed save, stops before telling the host. The saved path, "" on failure.
+    // time, then tells the host (actions 17 and 34). An album name holding a NUL or another
+    // character a file name may not hold is refused with a log line before the host is asked;
+    // an empty or unsafe folder answer, or a failed save, stops before telling the host. The
+    // saved path, "" on failure.
     static std::string saveLastScreenShotToSystemAlbum(const std::string& album, bool jpg, bool unblend);
 
     // Read by nodes that draw differently while a capture draws (ZXLayer's scissor boxes).

@@ -214,6 +214,15 @@ std::string ZXUtils::saveLastScreenShot(bool jpg, bool unblend) {
 }
 
 std::string ZXUtils::saveLastScreenShotToSystemAlbum(const std::string& album, bool jpg, bool unblend) {
+    std::string name = album;
+    replaceAll(name, "/", "");
+    // A NUL would cut the path: saves would share one file and the host hear of paths that do not exist.
+    if (!zx_utils_detail::isFileNameText(name)) {
+        engine::log(engine::LogPriority::Debug, kTag,
+                    "saveLastScreenShotToSystemAlbum: refused album name \"%s\": not usable in a file name",
+                    zx_utils_detail::printableName(album).c_str());
+        return "";
+    }
     std::string folder = callaction_retstr(HostAction::AlbumFolder, album);
     if (!zx_utils_detail::isSafeHostFolder(folder)) {
         engine::log(engine::LogPriority::Debug, kTag,
@@ -221,8 +230,6 @@ std::string ZXUtils::saveLastScreenShotToSystemAlbum(const std::string& album, b
         return "";
     }
     if (folder.back() != '/') folder += '/';
-    std::string name = album;
-    replaceAll(name, "/", "");
     std::string path = folder + name + getSystemYMDHMS() + (jpg ? ".jpg" : ".png");
     if (!saveLastScreenShot(path, jpg, unblend)) return "";
     callaction_void(HostAction::AlbumAdd, path);

@@ -12,6 +12,7 @@
 #include "engine/platform/file_utils.h"
 #include "toolkit/bridge/host_actions.h"
 #include "toolkit/bridge/zx_utils.h"
+#include "toolkit/bridge/zx_utils_state.h"
 
 namespace {
 
@@ -28,8 +29,19 @@ bool hasParentStep(const std::string& path) {
     return false;
 }
 
+bool hasControlByte(const std::string& text) {
+    for (unsigned char c : text)
+        if (c < 0x20 || c == 0x7f) return true;
+    return false;
+}
+
 std::string folderUnder(const std::string& root, const std::string& subfolder, const char* caller) {
     if (subfolder.empty()) return root;
+    if (hasControlByte(subfolder)) {
+        engine::log(engine::LogPriority::Debug, kTag, "%s: refused subfolder with a control character: %s",
+                    caller, zx_utils_detail::printableName(subfolder).c_str());
+        return root;
+    }
     if (subfolder[0] == '/' || hasParentStep(subfolder)) {
         engine::log(engine::LogPriority::Debug, kTag, "%s: refused subfolder outside the folder: %s", caller,
                     subfolder.c_str());
@@ -51,6 +63,26 @@ bool isPlainName(const std::string& name) {
 }
 
 }  // namespace
+
+bool zx_utils_detail::isFileNameText(const std::string& name) {
+    if (hasControlByte(name)) return false;
+    return name.find_first_of("\\:*?\"<>|") == std::string::npos;
+}
+
+std::string zx_utils_detail::printableName(const std::string& name) {
+    static const char hex[] = "0123456789abcdef";
+    std::string shown;
+    for (unsigned char c : name.substr(0, 200)) {
+        if (c < 0x20 || c == 0x7f) {
+            shown += "\\x";
+            shown += hex[c >> 4];
+            shown += hex[c & 15];
+        } else {
+            shown += static_cast<char>(c);
+        }
+    }
+    return shown;
+}
 
 std::string ZXUtils::getFilePath(const std::string& path) {
     std::size_t slash = path.rfind('/');

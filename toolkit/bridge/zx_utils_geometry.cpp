@@ -1,6 +1,7 @@
 // Angles, rectangles and curves.
 #include <cmath>
 
+#include "engine/base/log.h"
 #include "engine/platform/gl_view.h"
 #include "engine/scene/director.h"
 #include "engine/scene/node.h"
@@ -9,6 +10,8 @@
 namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
+// Points of one curve segment at most: far more than a path across any screen needs.
+constexpr int kMostCurvePoints = 65536;
 
 struct ViewScale {
     float scaleX = 1, scaleY = 1;
@@ -94,7 +97,18 @@ void ZXUtils::getPointVector(std::vector<engine::Vec2>& list, const engine::Vec2
         length += point.distance(previous);
         previous = point;
     }
-    int n = static_cast<int>(std::floor(length) / spacing);
+    // A point at infinity (or not a number) gives no length to step along; a curve longer
+    // than any screen path is cut, or its list would take all memory.
+    float steps = std::floor(length) / spacing;
+    if (std::isnan(steps) || std::isinf(length)) {
+        engine::log(engine::LogPriority::Debug, "ZXUtils", "getPointVector: a curve point is not finite");
+        return;
+    }
+    if (steps < 1) return;
+    if (steps > kMostCurvePoints)
+        engine::log(engine::LogPriority::Debug, "ZXUtils",
+                    "getPointVector: a curve of length %g cut to %d points", length, kMostCurvePoints);
+    int n = steps > kMostCurvePoints ? kMostCurvePoints : static_cast<int>(steps);
     for (int k = 0; k < n; ++k)
         list.push_back(bezierPoint(p0, c1, c2, p3, static_cast<float>(k) / n));
 }

@@ -29,6 +29,13 @@ HostState& hostState();
 // control characters, not absurdly long.
 bool isSafeHostFolder(const std::string& path);
 
+// A name that may become part of a file name on any of the host's storage, shared storage
+// included: no NUL (which would cut the path short), control character or
+// any of \ : * ? " < > |. A "/" is the caller's to refuse or remove.
+bool isFileNameText(const std::string& name);
+// The name with control bytes shown as \xNN, cut to 200 bytes, for a log line.
+std::string printableName(const std::string& name);
+
 void resetTiming();
 void resetHost();
 void resetStartup();

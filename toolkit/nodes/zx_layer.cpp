@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/math/mat4.h"
 #include "engine/platform/gl_view.h"
@@ -150,9 +151,20 @@ void ZXLayer::visit(engine::Renderer* renderer, const engine::Mat4& parentTransf
 
 namespace {
 
+// Layout files can give a clip box of any size, or not a number: GL takes integers, and
+// refuses a negative size by keeping the box it had. The box's edges are held to a range
+// far beyond any screen, so its part on screen stays what it was.
+GLint toPixels(float value) {
+    constexpr float kLimit = 1 << 29;
+    if (std::isnan(value)) return 0;
+    return static_cast<GLint>(std::clamp(value, -kLimit, kLimit));
+}
+
 void setScissor(const engine::Rect& box) {
-    glScissor(static_cast<GLint>(box.origin.x), static_cast<GLint>(box.origin.y),
-              static_cast<GLsizei>(box.size.width), static_cast<GLsizei>(box.size.height));
+    GLint left = toPixels(box.origin.x), bottom = toPixels(box.origin.y);
+    GLint right = toPixels(box.origin.x + box.size.width), top = toPixels(box.origin.y + box.size.height);
+    if (std::isnan(box.size.width) || std::isnan(box.size.height)) right = left, top = bottom;
+    glScissor(left, bottom, std::max(0, right - left), std::max(0, top - bottom));
 }
 
 }  // namespace

@@ -3,7 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "engine/platform/file_utils.h"
+#include "engine/platform/settings_file_operations.h"
 #include "engine/testing/log_capture.h"
 #include "engine/testing/temp_folder.h"
 
@@ -201,6 +208,112 @@ TEST_F(SettingsStoreTest, FlushCreatesTheWritableFolderAndReportsWhenItCannot) {
     relaunch().setBoolForKey("x", true);
     EXPECT_FALSE(store().flush());
     EXPECT_TRUE(log.contains("flush failed"));
+}
+
+// The real operations, each call recorded as "<step> <path or descriptor>"; the step
+// named in failAt fails instead (with EIO) without being carried out.
+class RecordingFileOperations : public SettingsFileOperations {
+  public:
+    std::vector<std::string> calls;
+    std::string failAt;
+
+    int create(const std::string& path) override {
+        if (!record("create", path)) return -1;
+        return SettingsFileOperations::create(path);
+    }
+    bool write(int fd, const std::string& bytes) override {
+        return record("write", "fd") && SettingsFileOperations::write(fd, bytes);
+    }
+    bool sync(int fd) override { return record("sync", "fd") && SettingsFileOperations::sync(fd); }
+    bool close(int fd) override {
+        bool recorded = record("close", "fd");
+        return SettingsFileOperations::close(fd) && recorded;
+    }
+    bool rename(const std::string& from, const std::string& to) override {
+        return record("rename", from + " " + to) && SettingsFileOperations::rename(from, to);
+    }
+    bool remove(const std::string& path) override {
+        return record("remove", path) && SettingsFileOperations::remove(path);
+    }
+    bool syncFolder(const std::string& folder) override {
+        return record("syncFolder", folder) && SettingsFileOperations::syncFolder(folder);
+    }
+
+  private:
+    bool record(const std::string& step, const std::string& what) {
+        calls.push_back(step + " " + what);
+        if (step != failAt) return true;
+        errno = EIO;
+        return false;
+    }
+};
+
+class SettingsStoreFileOperationsTest : public SettingsStoreTest {
+  protected:
+    void SetUp() override {
+        SettingsStoreTest::SetUp();
+        SettingsFileOperations::setCurrent(&files);
+    }
+    void TearDown() override { SettingsFileOperations::setCurrent(nullptr); }
+
+    std::string folder() const { return temp / "writable"; }
+    std::string file() const { return folder() + "/settings.xml"; }
+    RecordingFileOperations files;
+};
+
+TEST_F(SettingsStoreFileOperationsTest, FlushSyncsTheFileBeforeTheRenameAndTheFolderAfterIt) {
+    store().setIntegerForKey("stars", 4);
+
+    ASSERT_TRUE(store().flush());
+
+    EXPECT_EQ(files.calls, (std::vector<std::string>{
+                               "create " + file() + ".tmp",
+                               "write fd",
+                               "sync fd",
+                               "close fd",
+                               "rename " + file() + ".tmp " + file(),
+                               "syncFolder " + folder(),
+                           }));
+    EXPECT_EQ(relaunch().getIntegerForKey("stars"), 4);
+}
+
+// A failure at any step is reported; before the rename the flushed file stays as it was
+// and no temporary file is left, after it the new file is in place but not known durable.
+TEST_F(SettingsStoreFileOperationsTest, AFailedStepIsReportedAndLeavesNoTemporaryFile) {
+    struct Case {
+        const char* step;
+        const char* storedAfter;
+        bool removesTemporary;
+        bool syncsFolder;
+    };
+    const Case cases[] = {
+        {"create", "old", false, false}, {"write", "old", true, false},  {"sync", "old", true, false},
+        {"close", "old", true, false},   {"rename", "old", true, false}, {"syncFolder", "new", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        files.failAt.clear();
+        relaunch().setStringForKey("stage", "old");
+        ASSERT_TRUE(store().flush());
+        files.calls.clear();
+        files.failAt = c.step;
+        store().setStringForKey("stage", "new");
+
+        testing::LogCapture log;
+        EXPECT_FALSE(store().flush());
+
+        EXPECT_TRUE(log.contains("flush failed"));
+        EXPECT_TRUE(log.contains(std::strerror(EIO)));
+        auto called = [&](const std::string& call) {
+            return std::find(files.calls.begin(), files.calls.end(), call) != files.calls.end();
+        };
+        EXPECT_EQ(called("remove " + file() + ".tmp"), c.removesTemporary);
+        EXPECT_EQ(called("syncFolder " + folder()), c.syncsFolder);
+        struct stat info;
+        EXPECT_NE(::stat((file() + ".tmp").c_str(), &info), 0);
+        files.failAt.clear();
+        EXPECT_EQ(relaunch().getStringForKey("stage"), c.storedAfter);
+    }
 }
 
 }  // namespace

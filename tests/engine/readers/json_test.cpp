@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstring>
 #include <string>
 #include <thread>
@@ -102,6 +104,41 @@ TEST(JsonReader, NumbersFollowTheGrammarExactly) {
     EXPECT_EQ(root->at(3)->asDouble(), 12345678901234.0);
     EXPECT_EQ(root->at(4)->asDouble(), 1.7976931348623157e308);
     EXPECT_EQ(root->at(5)->asDouble(), 500.0);
+}
+
+// Zeros with a large exponent made rapidjson's own conversion read outside its tables.
+TEST(JsonReader, NumbersAtTheEdgesOfTheRangeReadAsTheNearestDouble) {
+    const std::string zeros(400, '0');
+    struct Case {
+        std::string text;
+        double value;
+    };
+    const Case cases[] = {
+        {"0e104", 0.0},
+        {"0E00104", 0.0},
+        {"-0e-999", -0.0},
+        {"0." + zeros, 0.0},
+        {"0." + zeros + "e400", 0.0},
+        {"1e-400", 0.0},
+        {"-1e-400", -0.0},
+        {"4.9406564584124654e-324", 4.9406564584124654e-324},
+        {"0." + zeros + "1e400", 0.1},
+        {"9007199254740993", 9007199254740992.0},  // 2^53 + 1 rounds to even
+        {"2.2250738585072011e-308", 2.2250738585072011e-308},
+        {"123456789012345678901234567890", 123456789012345678901234567890.0},
+    };
+    for (const Case& c : cases) {
+        JsonDocument doc = JsonDocument::parse("[" + c.text + "]");
+        ASSERT_TRUE(doc.ok()) << c.text << ": " << doc.error();
+        double value = doc.root()->at(0)->asDouble(7);
+        EXPECT_EQ(value, c.value) << c.text;
+        EXPECT_EQ(std::signbit(value), std::signbit(c.value)) << c.text;
+    }
+    for (const std::string& text : {std::string("1e400"), std::string("-1e400"), "1" + zeros + "e9"}) {
+        JsonDocument doc = JsonDocument::parse("[" + text + "]");
+        EXPECT_FALSE(doc.ok()) << text;
+        EXPECT_NE(doc.error().find("too big"), std::string::npos) << doc.error();
+    }
 }
 
 TEST(JsonReader, ScalarRootsAndTrailingBytesAfterTheRootAreAccepted) {

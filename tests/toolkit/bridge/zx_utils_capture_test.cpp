@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <fstream>
 
@@ -11,6 +12,7 @@
 #include "engine/scene/parallax_node.h"
 #include "engine/scene/scene.h"
 #include "engine/testing/gl_test_support.h"
+#include "engine/testing/log_capture.h"
 
 namespace {
 
@@ -93,6 +95,43 @@ TEST_F(ScreenShotTest, TheAlbumSaveNamesTheFileAndTellsTheHost) {
     EXPECT_EQ(host->callsOf(HostAction::AlbumScan).size(), 1u);
     // The add comes before the scan.
     EXPECT_EQ(host->calls().back().action, HostAction::AlbumScan);
+}
+
+// A NUL cut the path where it stood: two albums' saves went to one file, and the host was told
+// of paths that did not exist.
+TEST_F(ScreenShotTest, AnAlbumNameThatNoFileNameMayHoldIsRefusedBeforeTheHostIsAsked) {
+    host->answer(HostAction::AlbumFolder, album);
+    ZXUtils::captureScreenFromFile(picture);
+    const std::string names[] = {std::string("Moon\0Belle", 10),
+                                 "Moon\nBelle",
+                                 "Moon\x7f",
+                                 "Moon:Belle",
+                                 "Moon*",
+                                 "Moon?",
+                                 "Moon\"",
+                                 "Moon<>",
+                                 "Moon|Belle",
+                                 "Moon\\Belle"};
+    for (const std::string& name : names) {
+        host->clearCalls();
+        engine::testing::LogCapture log;
+        EXPECT_EQ(ZXUtils::saveLastScreenShotToSystemAlbum(name, true, false), "") << name;
+        EXPECT_TRUE(log.contains("refused album name")) << name;
+        EXPECT_TRUE(host->calls().empty()) << name;
+    }
+    DIR* folder = opendir(album.c_str());
+    int entries = 0;
+    while (dirent* entry = folder ? readdir(folder) : nullptr)
+        if (entry->d_name[0] != '.') ++entries;
+    if (folder) closedir(folder);
+    EXPECT_EQ(entries, 0);
+
+    // Names with spaces, dots and letters of any script stay usable.
+    host->clearCalls();
+    EXPECT_EQ(ZXUtils::saveLastScreenShotToSystemAlbum("Moon Belle. \xE6\x98\x9F", true, false),
+              album +
+                  "/Moon Belle. \xE6\x98\x9F"
+                  "20240101000000.jpg");
 }
 
 TEST_F(ScreenShotTest, NoAlbumFolderOrAFailedSaveTellsTheHostNothing) {

@@ -6,6 +6,7 @@
 
 #include "bridge_test_support.h"
 #include "engine/platform/file_utils.h"
+#include "engine/testing/log_capture.h"
 #include "toolkit/bridge/zx_utils.h"
 
 namespace {
@@ -101,6 +102,18 @@ TEST_F(ZXUtilsFiles, SubfoldersCannotLeaveTheWritableFolder) {
     EXPECT_EQ(ZXUtils::getWritableFolderPath("/etc"), path(""));
     struct stat info;
     EXPECT_NE(stat(path("../escape").c_str(), &info), 0);
+}
+
+// A NUL would cut the path at "a": the folder asked for would silently be another one.
+TEST_F(ZXUtilsFiles, SubfoldersWithANulOrAControlByteAreRefusedWithALogLine) {
+    for (const std::string& subfolder :
+         {std::string("a\0b", 3), std::string("a\nb"), std::string("a/\x7f")}) {
+        engine::testing::LogCapture log;
+        EXPECT_EQ(ZXUtils::getWritableFolderPath(subfolder), path(""));
+        EXPECT_TRUE(log.contains("refused subfolder")) << subfolder;
+    }
+    struct stat info;
+    EXPECT_NE(stat(path("a").c_str(), &info), 0);
 }
 
 }  // namespace

@@ -68,4 +68,24 @@ TEST(ZXUtilsGeometry, BezierPointsAreEvenInTheParameterAndStopShortOfTheEnd) {
     EXPECT_TRUE(none.empty());
 }
 
+// Curve files are outside input: a point of "nan" or "1e39" once turned a length that is not a
+// number into a count, and a huge one asked for billions of points.
+TEST(ZXUtilsGeometry, BezierPointsOfANonFiniteOrHugeCurveStayBounded) {
+    const float nan = std::nanf("");
+    const float inf = INFINITY;
+    struct Case {
+        engine::Vec2 p0, p3;
+        std::size_t expected;
+    } cases[] = {
+        {{nan, 0}, {100, 0}, 0},    {{0, 0}, {0, nan}, 0},
+        {{-inf, 0}, {100, 0}, 0},   {{0, 0}, {3e38f, 3e38f}, 0},  // the chords themselves overflow
+        {{0, 0}, {1e9f, 0}, 65536},
+    };
+    for (const Case& c : cases) {
+        std::vector<engine::Vec2> points;
+        ZXUtils::getPointVector(points, c.p0, c.p0, c.p3, c.p3, 1, 10);
+        EXPECT_EQ(points.size(), c.expected) << c.p0.x << "," << c.p0.y << " to " << c.p3.x << "," << c.p3.y;
+    }
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 // the picture calls passed on to the children.
 #include "toolkit/nodes/zx_layer.h"
 
+#include <cmath>
+
 #include "engine/render/sprite.h"
 #include "nodes_test_support.h"
 #include "toolkit/bridge/zx_utils.h"
@@ -56,6 +58,24 @@ TEST_F(LayerPixelTest, AClippedLayerDrawsOnlyInsideItsRectangle) {
     layer->setClipEnabled(false);
     draw();
     EXPECT_TRUE(near(25, 25, kRed));
+}
+
+// A box beyond what GL takes once became a negative size, which GL refuses by keeping the box
+// of the layer clipped before it.
+TEST_F(LayerPixelTest, AClipBoxTooLargeForGLCoversTheScreenAndOneNotANumberDrawsNothing) {
+    ZXLayer* small = redLayer(scene);
+    small->setClipArea(Rect(0, 0, 20, 20));
+    ZXLayer* huge = redLayer(scene);
+    huge->setClipArea(Rect(-1e38f, -1e38f, 3e38f, 3e38f));
+    draw();
+    EXPECT_TRUE(near(150, 150, kRed));
+
+    small->setClipEnabled(false);
+    small->setVisible(false);
+    huge->setClipArea(Rect(0, 0, NAN, NAN));
+    draw();
+    EXPECT_TRUE(near(150, 150, kBlack));
+    EXPECT_TRUE(near(10, 10, kBlack));
 }
 
 TEST_F(LayerPixelTest, ANestedClipDrawsInTheIntersectionAndLetsLaterDrawingThrough) {

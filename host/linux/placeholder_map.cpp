@@ -1,11 +1,11 @@
-// The runner's stand-in for the welcome scene, entered under number 1 until the game's own
-// welcome scene exists. It is the runner's, never the library's: a library build must not
-// carry a scene of its own under a game number.
+// The runner's stand-in for the map, entered under number 15 until the game's own map scene
+// exists, so that the welcome scene's play button leads somewhere. It is the runner's,
+// never the library's: a library build must not carry a scene of its own under a game
+// number.
 //
-// It shows that the start-up works: a backdrop, a title band and a pulsing play button
-// (drawn with plain colour layers, there being no pictures or labels of its own), the lobby
-// music, a button sound and a sparkle where a finger taps, and the back key asking the host
-// to quit, as the welcome scene's back key does.
+// It shows that the switch arrived: a backdrop, a band and a pulsing room marker (drawn with
+// plain colour layers, there being no pictures or labels of its own), the lobby music, a
+// button sound and a sparkle where a finger taps, and the back key asking the host to quit.
 
 #include "engine/actions/fade.h"
 #include "engine/actions/instant_actions.h"
@@ -48,18 +48,18 @@ void addSparkle(engine::Node* parent, const engine::Vec2& at) {
                                                 engine::FadeOut::create(0.2f), engine::RemoveSelf::create()));
 }
 
-engine::Node* createPlaceholderWelcome(void*) {
+engine::Node* createPlaceholderMap(void*) {
     engine::Layer* layer = engine::Layer::create();
     const float w = kDesignWidth, h = kDesignHeight;
 
-    layer->addChild(engine::GradientLayer::create(engine::Color4B(255, 170, 210, 255),
-                                                  engine::Color4B(120, 70, 190, 255)));
+    layer->addChild(engine::GradientLayer::create(engine::Color4B(150, 220, 170, 255),
+                                                  engine::Color4B(60, 120, 190, 255)));
     layer->addChild(box(engine::Color4B(255, 255, 255, 200), w * 0.8f, 180, w / 2, h * 0.72f));
-    layer->addChild(box(engine::Color4B(230, 60, 140, 255), w * 0.7f, 120, w / 2, h * 0.72f));
+    layer->addChild(box(engine::Color4B(40, 150, 110, 255), w * 0.7f, 120, w / 2, h * 0.72f));
 
-    engine::ColorLayer* play = box(engine::Color4B(255, 210, 60, 255), 260, 110, w / 2, h * 0.3f);
-    layer->addChild(play);
-    play->runAction(engine::RepeatForever::create(
+    engine::ColorLayer* room = box(engine::Color4B(250, 240, 200, 255), 200, 200, w / 2, h * 0.35f);
+    layer->addChild(room);
+    room->runAction(engine::RepeatForever::create(
         engine::Sequence::create(engine::ScaleTo::create(0.6f, 1.08f), engine::ScaleTo::create(0.6f, 1.0f))));
 
     auto* touches = engine::EventListenerTouchOneByOne::create();
@@ -82,9 +82,8 @@ engine::Node* createPlaceholderWelcome(void*) {
 
 void loadNothing() {}
 
-// A stand-in: the game's own welcome scene, once registered, wins whatever the order of
-// the static initialisers.
-PLoader g_placeholderWelcome(GameNumberWelcome, createPlaceholderWelcome, loadNothing,
-                             PLoader::Role::StandIn);
+// A stand-in: the game's own map scene, once registered, wins whatever the order of the
+// static initialisers.
+PLoader g_placeholderMap(GameNumberMap, createPlaceholderMap, loadNothing, PLoader::Role::StandIn);
 
 }  // namespace

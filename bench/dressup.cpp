@@ -1,0 +1,140 @@
+// The dress-up scene's frame cost, headless (frames visit the tree and draw nothing), over
+// a play-through: entered through the scene switch, both menu levels opened, lists shown
+// (the long ones scroll back from their end), clothes, a tiara and a prop put on and taken
+// off. Each frame's CPU time on the GL thread is taken on its own (a tap counts in the
+// frame after it); the counters give the median and the worst frame in milliseconds, to
+// stay under 4 ms. The switch's frames (behind the loading overlay, the scene's build
+// among them) are reported apart, as their worst. Run tools/make-content first (./test
+// does).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <ctime>
+#include <vector>
+
+#include "engine/base/state_reset.h"
+#include "engine/scene/director.h"
+#include "engine/scene/scene.h"
+#include "engine/testing/harness.h"
+#include "game/m_utils.h"
+#include "scenes/styling/p006_dressup/p006.h"
+#include "shell/loading.h"
+#include "toolkit/bridge/zx_utils.h"
+#include "toolkit/layout/zx_layer_json.h"
+#include "toolkit/layout/zx_layer_json_preload.h"
+#include "toolkit/nodes/zx_scroll_layer.h"
+#include "toolkit/testing/fake_host.h"
+
+namespace {
+
+// The GL thread's own CPU time: what a frame costs, whatever else the machine runs.
+double cpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+class PlayThrough {
+  public:
+    explicit PlayThrough(engine::testing::Harness& harness) : _harness(harness) {}
+
+    P006* scene() const {
+        engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+        if (!running) return nullptr;
+        for (engine::Node* child : running->getChildren())
+            if (auto* found = dynamic_cast<P006*>(child)) return found;
+        return nullptr;
+    }
+    void frames(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) {
+            double start = cpuMs();
+            _harness.step();
+            times.push_back(cpuMs() - start);
+        }
+    }
+    void tap(engine::Node* node, float settle) {
+        if (!node) return;
+        const engine::Size& size = node->getContentSize();
+        // The touch is handled between frames: its cost counts in the frame that follows.
+        double start = cpuMs();
+        _harness.tap(node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)));
+        _harness.step();
+        times.push_back(cpuMs() - start);
+        frames(settle);
+    }
+    void tapNamed(const char* name, float settle) { tap(scene()->getSceneJson()->getSubNode(name), settle); }
+    void tapItem(const std::string& key, int index) {
+        ZXScrollLayer* list = scene()->getScroll(key);
+        if (ZXScrollItem* item = list ? list->getItem(index) : nullptr) tap(item->getContentNode(), 0.4f);
+    }
+
+    std::vector<double> times;
+
+  private:
+    engine::testing::Harness& _harness;
+};
+
+void BM_DressUpPlayThroughFrames(benchmark::State& state) {
+    std::vector<double> all;
+    double switchWorst = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::testing::Harness::Options options;
+        options.rendering = false;
+        {
+            engine::testing::Harness harness(options);
+            auto host = toolkit::testing::FakeHost::install();
+            harness.addBackgroundWait(ZXLayerJsonPreload::waitForWorkers);
+            harness.runEmptyScene();
+            ZXUtils::start();
+            MUtils::initAllData();
+            // Owned, so that its tap puts it on rather than offering the mystery house.
+            MUtils::setOtherItemUnlocked("prop:001", true);
+            PlayThrough play(harness);
+            Loading::gotoScene(GameNumberDressUp, nullptr);
+            // The switch's frames, the one that builds the scene among them, on their own.
+            for (int i = 0; i < 1200 && !(play.scene() && !Loading::getRunningOverlay()); ++i) {
+                harness.waitForBackgroundWork();
+                double start = cpuMs();
+                harness.step();
+                switchWorst = std::max(switchWorst, cpuMs() - start);
+            }
+            if (!play.scene()) {
+                state.SkipWithError("the switch did not show the dress-up scene: run tools/make-content");
+                return;
+            }
+            state.ResumeTiming();
+            play.frames(1.0f);
+            play.tapNamed("dressup", 1.5f);
+            for (const char* key : {"hair", "dress", "waist", "pants", "shoe", "cloak"}) {
+                play.tapNamed(key, 1.5f);
+                play.tapItem(key, 1);
+                play.tapItem(key, 2);
+            }
+            play.tapNamed("back01", 0.5f);
+            play.tapNamed("jewelry", 1.5f);
+            for (const char* key : {"tiara", "earings", "necklace", "prop"}) {
+                play.tapNamed(key, 1.5f);
+                play.tapItem(key, 0);
+                play.tapItem(key, 0);
+            }
+            play.frames(1.0f);
+            state.PauseTiming();
+            all.insert(all.end(), play.times.begin(), play.times.end());
+        }
+        engine::resetProcessState();
+        state.ResumeTiming();
+    }
+    if (all.empty()) return;
+    std::sort(all.begin(), all.end());
+    state.counters["frames"] = static_cast<double>(all.size());
+    state.counters["median_ms"] = all[all.size() / 2];
+    state.counters["worst_ms"] = all.back();
+    state.counters["switch_worst_ms"] = switchWorst;
+}
+BENCHMARK(BM_DressUpPlayThroughFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
