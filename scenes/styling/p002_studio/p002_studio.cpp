@@ -1,10 +1,11 @@
 // Registration, the scene's hooks and leaving by the map.
 #include "scenes/styling/p002_studio/p002_studio.h"
 
+#include "engine/base/ref.h"
 #include "engine/base/state_reset.h"
 #include "engine/scene/color_layer.h"
 #include "game/m_public_ui.h"
-#include "game/m_studio_posters.h"
+#include "game/m_utils.h"
 #include "shell/p_loader.h"
 #include "shell/qv_popup_menu.h"
 #include "toolkit/layout/zx_layer_json.h"
@@ -19,16 +20,10 @@ const bool kResetRegistered = (engine::addStateReset("P002", [] { P002::resetSta
 }  // namespace
 
 engine::Node* P002::createSceneNode(void* parameter) {
-    auto* scene = new (std::nothrow) P002();
-    if (!scene) return nullptr;
+    auto* scene = new P002();
     // Kept before init, as the base expects of every scene; the studio reads nothing from it.
     scene->setSceneData(parameter);
-    if (!scene->init()) {
-        delete scene;
-        return nullptr;
-    }
-    scene->autorelease();
-    return scene;
+    return engine::createInitialised(scene, [](P002* made) { return made->init(); });
 }
 
 void P002::asyncLoadSceneResource() {
@@ -65,7 +60,7 @@ void P002::startGame2() {
 void P002::doMapEvent() {
     // A poster still waiting is written before the map can show the old files.
     savePoster();
-    MStudioPosters::setNewPoster(_newPoster);
+    MUtils::s_isNewPoster = _newPoster;
     PBase::doMapEvent();
 }
 

@@ -8,7 +8,6 @@
 #include "engine/render/sprite.h"
 #include "engine/render/texture2d.h"
 #include "engine/scene/director.h"
-#include "game/m_studio_posters.h"
 #include "game/saved_entry.h"
 #include "scenes/styling/p002_studio/p002_studio.h"
 #include "shell/common.h"
@@ -21,12 +20,12 @@ const char* const kTag = "ZXUtils";
 void readPosterIndex() {
     if (P002::s_posterIndex != 0) return;
     int fallback = static_cast<int>(ZXUtils::randomInt(2)) + 1;
-    P002::s_posterIndex = saved::readInt(MStudioPosters::kSettingsKey, fallback, 1, 2);
+    P002::s_posterIndex = saved::readInt(P002::kPosterKey, fallback, 1, 2);
 }
 }  // namespace
 
 std::string P002::posterPath(int index) {
-    return MStudioPosters::posterPath(index);
+    return ZXUtils::createFileName(ZXUtils::getTemporaryFolderPath() + "poster", index, 2, ".png");
 }
 
 void P002::doCameraEvent() {
@@ -103,5 +102,5 @@ void P002::savePoster() {
     }
     _newPoster = true;
     _posterImage.reset();
-    saved::writeInt(MStudioPosters::kSettingsKey, s_posterIndex);
+    saved::writeInt(kPosterKey, s_posterIndex);
 }

@@ -17,15 +17,14 @@
 #include "engine/scene/scene.h"
 #include "engine/testing/harness.h"
 #include "game/m_cd_button.h"
-#include "game/m_studio_posters.h"
 #include "game/m_utils.h"
 #include "game/saved_entry.h"
 #include "scenes/styling/p002_studio/p002_studio.h"
 #include "shell/loading.h"
-#include "shell/p_loader.h"
 #include "toolkit/bridge/host_actions.h"
 #include "toolkit/bridge/zx_utils.h"
 #include "toolkit/layout/zx_layer_json.h"
+#include "toolkit/layout/zx_layer_json_preload.h"
 #include "toolkit/nodes/zx_layer.h"
 #include "toolkit/testing/fake_host.h"
 
@@ -33,13 +32,11 @@ namespace {
 
 using engine::Vec2;
 
-// The map as a marker: leaving the studio by the map lands here.
-bool g_mapBuilt = false;
-engine::Node* createMapMarker(void*) {
-    g_mapBuilt = true;
-    return engine::Node::create();
+// The scene the running switch is bringing in; 0 without a switch.
+int switchingTo() {
+    Loading* overlay = Loading::getRunningOverlay();
+    return overlay ? overlay->getNextSceneNumber() : 0;
 }
-void loadNothing() {}
 
 engine::Node* findByName(engine::Node* node, const std::string& name) {
     if (!node) return nullptr;
@@ -82,8 +79,10 @@ class StudioTest : public ::testing::Test {
   protected:
     StudioTest() : harness(halfScreen()) {
         host = toolkit::testing::FakeHost::install();
+        harness.addBackgroundWait(ZXLayerJsonPreload::waitForWorkers);
         harness.runEmptyScene();
-        g_mapBuilt = false;
+        ZXUtils::start();
+        MUtils::initAllData();
     }
 
     // Enters through the switch and plays the opening story to its end.
@@ -145,7 +144,6 @@ class StudioTest : public ::testing::Test {
 
     engine::testing::Harness harness;
     std::shared_ptr<toolkit::testing::FakeHost> host;
-    PLoader mapLoader{GameNumberMap, createMapMarker, loadNothing};
 };
 
 TEST_F(StudioTest, PlayThroughPosesTakesTwoPhotosAndLeavesByTheMapWithTheNews) {
@@ -179,15 +177,15 @@ TEST_F(StudioTest, PlayThroughPosesTakesTwoPhotosAndLeavesByTheMapWithTheNews) {
     EXPECT_EQ(saved::readInt("poster", 0, 0, 9), 1) << "the stored number names the file written last";
 
     tapNode(findByName(root(), "map006"));
-    EXPECT_TRUE(harness.stepUntil([] { return g_mapBuilt; }, 1200));
-    EXPECT_TRUE(MStudioPosters::isNewPoster());
+    EXPECT_TRUE(harness.stepUntil([] { return switchingTo() == GameNumberMap; }, 120));
+    EXPECT_TRUE(MUtils::s_isNewPoster);
 }
 
 TEST_F(StudioTest, LeavingWithoutAPhotoBringsNoNews) {
     ASSERT_NE(enter(), nullptr);
     harness.pressBack();
-    EXPECT_TRUE(harness.stepUntil([] { return g_mapBuilt; }, 1200));
-    EXPECT_FALSE(MStudioPosters::isNewPoster());
+    EXPECT_TRUE(harness.stepUntil([] { return switchingTo() == GameNumberMap; }, 120));
+    EXPECT_FALSE(MUtils::s_isNewPoster);
 }
 
 TEST_F(StudioTest, ANewRunWritesThePosterNotWrittenLast) {
