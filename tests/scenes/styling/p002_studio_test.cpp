@@ -352,15 +352,17 @@ TEST_F(StudioTest, AnEffectCoolsDownForTenSecondsThenItsParticlesStop) {
     ASSERT_NE(particle("particles/shoot004_1.plist"), nullptr);
 
     stepSeconds(5);
+    ASSERT_EQ(particle("particles/shoot004.plist"), nullptr) << "the burst has finished";
     tapNode(effect);
-    EXPECT_TRUE(effect->isCooling()) << "a second tap during the cool-down does nothing";
-    particle("particles/shoot004.plist")->resetSystem();
-    stepSeconds(5.5f);
+    EXPECT_EQ(particle("particles/shoot004.plist"), nullptr)
+        << "a second tap during the cool-down fires nothing";
+    // A burst still going when the cool-down ends (the short ones have finished by then).
+    stepSeconds(4.0f);
+    ZXUtils::playParticle("particles/shoot004.plist", scene->getSceneJson(), 1, false, false);
+    ASSERT_TRUE(particle("particles/shoot004.plist")->isActive());
+    stepSeconds(1.5f);
     EXPECT_FALSE(effect->isSelected());
-    engine::ParticleSystem* shoot = particle("particles/shoot004.plist");
-    if (shoot) {
-        EXPECT_FALSE(shoot->isActive()) << "deselection stops its particles";
-    }
+    EXPECT_FALSE(particle("particles/shoot004.plist")->isActive()) << "deselection stops its particles";
 }
 
 TEST_F(StudioTest, AMenuButtonOpensAndClosesItsGroupAndRestsForAMoment) {
