@@ -1,13 +1,14 @@
 // The photo studio's frame time headless over a play-through: entered through the scene
 // switch, the story skipped, then frames with the live preview running while the heroine
 // is dragged, menus open, backgrounds, a partner and effects are chosen and a photo is
-// taken. Reports the median and the worst frame; the mark is 4 ms of CPU per frame.
+// taken. Reports the median and the worst frame in CPU time of the game's thread; the mark
+// is 4 ms of CPU per frame.
 // Run tools/make-content first (./test does).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,6 +33,13 @@ engine::Node* findByName(engine::Node* node, const std::string& name) {
 engine::Vec2 centre(engine::Node* node) {
     const engine::Size& size = node->getContentSize();
     return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+}
+
+// CPU time of this thread (the GL thread of the game), in milliseconds.
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
 }
 
 void BM_StudioPlayThroughFrame(benchmark::State& state) {
@@ -80,10 +88,9 @@ void BM_StudioPlayThroughFrame(benchmark::State& state) {
             script[next]();
             next = (next + 1) % script.size();
         }
-        auto begin = std::chrono::steady_clock::now();
+        double begin = threadCpuMs();
         harness.step();
-        frames.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+        frames.push_back(threadCpuMs() - begin);
     }
     std::sort(frames.begin(), frames.end());
     state.counters["median_ms"] = frames[frames.size() / 2];
