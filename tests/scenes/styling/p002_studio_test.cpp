@@ -313,12 +313,13 @@ TEST_F(StudioTest, ThePreviewIsCapturedAtMostEvery200MsAndPausesForThePhoto) {
     ASSERT_NE(scene, nullptr);
     auto& cache = engine::TextureCache::getInstance();
     int captures = 0;
-    engine::Texture2D* seen = cache.getTextureForKey(P002::kPreviewTexture);
+    // Held, so a new capture can never take the address of the one it replaced.
+    engine::RefPtr<engine::Texture2D> seen(cache.getTextureForKey(P002::kPreviewTexture));
     for (int frame = 0; frame < 60; ++frame) {
         harness.step();
         engine::Texture2D* now = cache.getTextureForKey(P002::kPreviewTexture);
-        if (now != seen) ++captures;
-        seen = now;
+        if (now != seen.get()) ++captures;
+        seen = engine::RefPtr<engine::Texture2D>(now);
     }
     EXPECT_GE(captures, 4);
     EXPECT_LE(captures, 6) << "one second holds at most five or six 200 ms turns";
@@ -328,12 +329,13 @@ TEST_F(StudioTest, ThePreviewIsCapturedAtMostEvery200MsAndPausesForThePhoto) {
 
     harness.advanceClock(2100);
     tapNode(node("camera"));
-    engine::Texture2D* paused = cache.getTextureForKey(P002::kPreviewTexture);
+    engine::RefPtr<engine::Texture2D> paused(cache.getTextureForKey(P002::kPreviewTexture));
     stepSeconds(1.0f);
-    EXPECT_EQ(cache.getTextureForKey(P002::kPreviewTexture), paused) << "no capture while the dialog is open";
+    EXPECT_EQ(cache.getTextureForKey(P002::kPreviewTexture), paused.get())
+        << "no capture while the dialog is open";
     tapNode(findByName(root(), "close"));
     stepSeconds(0.5f);
-    EXPECT_NE(cache.getTextureForKey(P002::kPreviewTexture), paused);
+    EXPECT_NE(cache.getTextureForKey(P002::kPreviewTexture), paused.get());
 }
 
 TEST_F(StudioTest, AnEffectCoolsDownForTenSecondsThenItsParticlesStop) {
