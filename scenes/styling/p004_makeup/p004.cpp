@@ -170,7 +170,7 @@ void P004::onExitTransitionDidStart() {
     engine::Node* modelHair = girlSprite("modelHair");
     engine::Node* hair = girlSprite("hair");
     if (!girl || !model || !face || !modelHair || !hair) {
-        engine::log(engine::LogPriority::Debug, "ZXUtils", "%s: %s", "P004::onExitTransitionDidStart",
+        engine::log(engine::LogPriority::Debug, "ZXUtils", "%s: %s", "P004 leaving",
                     "the face layout is incomplete, no makeup texture");
         return;
     }
