@@ -318,6 +318,31 @@ TEST_F(MakeupTest, TapHoldUpwardAndSidewaysTouchesOnABrush) {
     EXPECT_TRUE(brush->isVisible());
 }
 
+TEST_F(MakeupTest, AfterATapTouchingTheFaceGrabsTheChosenToolAndPaints) {
+    P004* scene = enter();
+    ASSERT_TRUE(scene);
+    engine::Node* brush = pageSprite(0, "powderBrush");
+    tap(brush);
+    ASSERT_EQ(scene->getTouchLayerTool(), brush);
+    clearSounds();
+    std::vector<engine::Vec2> points = acrossFace();
+    harness.touchDown(0, points.front());
+    harness.stepFrames(1);
+    EXPECT_TRUE(scene->getPageScroll()->isScrollPaused()) << "the face touch grabs at once";
+    EXPECT_TRUE(scene->isToolInHand());
+    for (const engine::Vec2& point : points) {
+        harness.touchMove(0, point);
+        stepSeconds(0.05f);
+    }
+    harness.touchUp(0, points.back());
+    stepSeconds(0.6f);
+    EXPECT_EQ(plays("sound/Common_finish.mp3"), 1);
+    EXPECT_FALSE(scene->isToolInHand());
+    EXPECT_TRUE(brush->isVisible());
+    EXPECT_EQ(scene->getTouchLayer()->getPosition(),
+              dynamic_cast<ZXBase*>(scene->getTouchLayer())->getSavedPosition());
+}
+
 TEST_F(MakeupTest, ASilentStrokeOutsideTheCanvasPlaysNoFinish) {
     P004* scene = enter();
     ASSERT_TRUE(scene);
