@@ -410,3 +410,92 @@ TEST_F(MakeupTest, ResetRestoresSkinAndHairButKeepsTheChosenColours) {
 }
 
 }  // namespace
+
+namespace {
+
+class MakeupThumbTest : public MakeupTest {
+  protected:
+    float offered() const { return runningScene()->getGiftPercent() + MUtils::getStar(); }
+};
+
+TEST_F(MakeupThumbTest, AThumbnailClickChangesTheLookOrTheToolColourByKey) {
+    struct Case {
+        int menu;
+        const char* list;
+        const char* item;
+        bool star;
+        const char* tool;  // the tool that takes the colour, page and name; "" for a look key
+        int page;
+    } cases[] = {
+        {1, "eyeScroll001", "002", true, "", 0},
+        {6, "hairScroll006", "003", true, "", 0},
+        {2, "eyeBrowScroll002", "004", false, "eyeBrowBrush", 1},
+        {3, "eyeLinerScroll003", "002", false, "eyeLinerBrush", 2},
+        {4, "eyeShadowScroll004", "005", false, "eyeShadowBrush", 2},
+        {5, "mascaraScroll005", "003", false, "brush_01", 3},
+        {7, "pasteScroll007", "002", false, "pasteBrush", 8},
+    };
+    P004* scene = enter();
+    ASSERT_TRUE(scene);
+    for (const Case& c : cases) {
+        scene->moveInThumbMenu(c.menu, "");
+        stepSeconds(0.8f);
+        float before = offered();
+        tap(thumb(c.list, c.item));
+        EXPECT_EQ(offered() > before, c.star) << c.list;
+        ZXScrollLayer* list = scene->getSceneJson()->getSubScrollLayer(c.list);
+        EXPECT_EQ(list->getSelectedItem(), std::atoi(c.item) - 1) << c.list;
+        if (*c.tool) {
+            auto* tool = dynamic_cast<ZXSprite*>(pageSprite(c.page, c.tool));
+            ASSERT_TRUE(tool) << c.tool;
+            std::string file = tool->getSpriteFileName();
+            EXPECT_EQ(file.substr(file.size() - 6), std::string(c.item + 1) + ".png") << c.list;
+            EXPECT_EQ(scene->getTouchLayerTool(), tool) << c.list;
+        }
+    }
+    ModelInfo& look = MUtils::getModelInfo();
+    EXPECT_EQ(look.eyes, "002");
+    EXPECT_EQ(look.hair, "003");
+    EXPECT_TRUE(face("eye_01")->isVisible());
+    EXPECT_TRUE(face("hair")->isVisible());
+    EXPECT_FALSE(face("modelHair")->isVisible());
+    EXPECT_EQ(scene->getEyebrowId(), "004");
+    EXPECT_EQ(scene->getEyelinerId(), "002");
+    EXPECT_EQ(scene->getEyeshadowId(), "005");
+    EXPECT_EQ(scene->getMascaraBox(), "01") << "the first box when none was used";
+    EXPECT_EQ(scene->getPasteId(), "002");
+    EXPECT_TRUE(face("paste")->getActionByTag(P004::kBlinkActionTag)) << "the paste preview blinks";
+}
+
+TEST_F(MakeupThumbTest, AfterASkinChangeTheFoundationStampsTheNewSkin) {
+    P004* scene = enter();
+    ASSERT_TRUE(scene);
+    tap(pageSprite(0, "sponge"));
+    tap(thumb("skinScroll008", "003"));
+    engine::Node* brush = pageSprite(0, "powderBrush");
+    harness.touchDown(0, centreOf(brush));
+    stepSeconds(0.3f);
+    MDrawing* facial = scene->getCanvas("facial");
+    auto* stamp = dynamic_cast<ZXSprite*>(facial->getCurSpriteImage());
+    ASSERT_TRUE(stamp) << "the grab set a stamp";
+    const std::string& file = stamp->getSpriteFileName();
+    EXPECT_NE(file.find("facial003.png"), std::string::npos) << file;
+    harness.touchUp(0, centreOf(brush));
+    stepSeconds(0.6f);
+}
+
+TEST_F(MakeupThumbTest, APaintedPasteStrokeStopsThePreviewBlink) {
+    P004* scene = enter();
+    ASSERT_TRUE(scene);
+    showPage(8);
+    scene->moveInThumbMenu(7, "");
+    stepSeconds(0.8f);
+    tap(thumb("pasteScroll007", "002"));
+    ASSERT_TRUE(face("paste")->getActionByTag(P004::kBlinkActionTag));
+    engine::Vec2 centre = centreOf(face("paste_01"));
+    stroke(pageSprite(8, "pasteBrush"), {centre, centre + engine::Vec2(5, 5), centre + engine::Vec2(10, 0)});
+    EXPECT_FALSE(face("paste")->getActionByTag(P004::kBlinkActionTag));
+    EXPECT_FALSE(face("paste")->isVisible());
+}
+
+}  // namespace
