@@ -163,7 +163,9 @@ void P004::onSnapshotAfter() {
 // picture, so that the other scenes can lay it over their own head.
 void P004::onExitTransitionDidStart() {
     PBase::onExitTransitionDidStart();
-    engine::Director::getInstance()->getTextureCache()->removeUnusedTextures();
+    // The director drops its texture cache first when it shuts down.
+    if (engine::TextureCache* cache = engine::Director::getInstance()->getTextureCache())
+        cache->removeUnusedTextures();
     engine::Node* girl = getGirlLayout();
     engine::Node* model = girlSprite("model");
     engine::Node* face = girlSprite("face");
