@@ -499,3 +499,33 @@ TEST_F(MakeupThumbTest, APaintedPasteStrokeStopsThePreviewBlink) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MakeupTest, APageChangeClosesTheLeftPagesBoxesAndForgetsTheFaceTool) {
+    P004* scene = enter();
+    ASSERT_TRUE(scene);
+    showPage(1);
+    auto* eyeBox = dynamic_cast<ZXSprite*>(pageSprite(1, "eyeBox"));
+    tap(eyeBox);
+    EXPECT_EQ(scene->getThumbIndex(), 1) << "the closed eye box opens the eyes list";
+    EXPECT_NE(eyeBox->getSpriteFileName().find("_open"), std::string::npos);
+    tap(pageSprite(1, "eyeBrowBrush"));
+    ASSERT_TRUE(scene->getTouchLayerTool());
+    EXPECT_NE(dynamic_cast<ZXSprite*>(pageSprite(1, "eyeBrowBox"))->getSpriteFileName().find("_open"),
+              std::string::npos);
+
+    showPage(2);
+    EXPECT_EQ(scene->getCurrentPage(), 2);
+    EXPECT_EQ(scene->getThumbIndex(), -1) << "the list hides";
+    EXPECT_EQ(scene->getTouchLayerTool(), nullptr);
+    EXPECT_FALSE(scene->isToolInHand());
+    EXPECT_NE(eyeBox->getSpriteFileName().find("_close"), std::string::npos);
+    EXPECT_NE(dynamic_cast<ZXSprite*>(pageSprite(1, "eyeBrowBox"))->getSpriteFileName().find("_close"),
+              std::string::npos);
+    EXPECT_TRUE(scene->getToolArray().getTool(2)->getActionByTag(scene->getToolArray().actionTag))
+        << "the new page's hint runs";
+    EXPECT_FALSE(scene->getToolArray().getTool(1)->getActionByTag(scene->getToolArray().actionTag));
+}
+
+}  // namespace
