@@ -1,0 +1,166 @@
+// The makeup scene's frame cost, headless (frames visit the tree and draw nothing), over
+// a play-through: entered through the scene switch (the menu's first-run hint), a brush
+// held and stroked over the face on each painting page, the cotton on the eye page, the
+// skin, eye and hair lists opened and a choice made in each. Each frame's CPU time on the GL thread is taken
+// on its own (a tap counts in the frame after it); the counters give the median and the worst frame in
+// milliseconds, to stay under 4 ms. The switch's frames (behind the loading overlay, the scene's build among
+// them) are reported apart, as their worst. Run tools/make-content first (./test does).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <ctime>
+#include <vector>
+
+#include "engine/base/state_reset.h"
+#include "engine/scene/director.h"
+#include "engine/scene/scene.h"
+#include "engine/testing/harness.h"
+#include "game/m_utils.h"
+#include "scenes/styling/p004_makeup/p004.h"
+#include "shell/loading.h"
+#include "toolkit/bridge/zx_utils.h"
+#include "toolkit/layout/zx_layer_json.h"
+#include "toolkit/layout/zx_layer_json_preload.h"
+#include "toolkit/nodes/zx_scroll_layer.h"
+#include "toolkit/nodes/zx_sprite.h"
+#include "toolkit/testing/fake_host.h"
+
+namespace {
+
+// The GL thread's own CPU time: what a frame costs, whatever else the machine runs.
+double cpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+class PlayThrough {
+  public:
+    explicit PlayThrough(engine::testing::Harness& harness) : _harness(harness) {}
+
+    P004* scene() const {
+        engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+        if (!running) return nullptr;
+        for (engine::Node* child : running->getChildren())
+            if (auto* found = dynamic_cast<P004*>(child)) return found;
+        return nullptr;
+    }
+    void frames(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) {
+            double start = cpuMs();
+            _harness.step();
+            times.push_back(cpuMs() - start);
+        }
+    }
+    static engine::Vec2 centreOf(engine::Node* node) {
+        const engine::Size& size = node->getContentSize();
+        return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+    }
+    // The touch is handled between frames: its cost counts in the frame that follows.
+    void touch(void (engine::testing::Harness::*event)(int, const engine::Vec2&), const engine::Vec2& point) {
+        double start = cpuMs();
+        (_harness.*event)(0, point);
+        _harness.step();
+        times.push_back(cpuMs() - start);
+    }
+    void tap(engine::Node* node, float settle) {
+        if (!node) return;
+        double start = cpuMs();
+        _harness.tap(centreOf(node));
+        _harness.step();
+        times.push_back(cpuMs() - start);
+        frames(settle);
+    }
+    void page(int index) {
+        scene()->getPageScroll()->showPage(index);
+        frames(0.6f);
+    }
+    // Held past the grab delay, stroked across the face and let go.
+    void stroke(int page, const char* tool) {
+        engine::Node* node = scene()->getPageSprite(scene()->getPage(page), tool);
+        engine::Node* face = static_cast<ZXLayerJson*>(scene()->getGirlLayout())->getSubNode("facial");
+        if (!node || !face) return;
+        touch(&engine::testing::Harness::touchDown, centreOf(node));
+        frames(0.3f);
+        engine::Vec2 centre = centreOf(face);
+        for (int i = -10; i <= 10; ++i) {
+            touch(&engine::testing::Harness::touchMove, centre + engine::Vec2(i * 12.0f, (i % 3) * 10.0f));
+            frames(0.03f);
+        }
+        touch(&engine::testing::Harness::touchUp, centre);
+        frames(0.5f);
+    }
+    void tapThumb(const char* list, int index) {
+        ZXScrollLayer* scroll = scene()->getSceneJson()->getSubScrollLayer(list);
+        if (ZXScrollItem* item = scroll ? scroll->getItem(index) : nullptr) tap(item->getContentNode(), 0.4f);
+    }
+
+    std::vector<double> times;
+
+  private:
+    engine::testing::Harness& _harness;
+};
+
+void BM_MakeupPlayThroughFrames(benchmark::State& state) {
+    std::vector<double> all;
+    double switchWorst = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::testing::Harness::Options options;
+        options.rendering = false;
+        {
+            engine::testing::Harness harness(options);
+            auto host = toolkit::testing::FakeHost::install();
+            harness.addBackgroundWait(ZXLayerJsonPreload::waitForWorkers);
+            harness.runEmptyScene();
+            ZXUtils::start();
+            MUtils::initAllData();
+            PlayThrough play(harness);
+            Loading::gotoScene(GameNumberMakeup, nullptr);
+            for (int i = 0; i < 1200 && !(play.scene() && !Loading::getRunningOverlay()); ++i) {
+                harness.waitForBackgroundWork();
+                double start = cpuMs();
+                harness.step();
+                switchWorst = std::max(switchWorst, cpuMs() - start);
+            }
+            if (!play.scene()) {
+                state.SkipWithError("the switch did not show the makeup scene: run tools/make-content");
+                return;
+            }
+            state.ResumeTiming();
+            play.frames(2.0f);
+            play.stroke(0, "powderBrush");
+            play.tap(play.scene()->getPageSprite(play.scene()->getPage(0), "sponge"), 0.6f);
+            play.tapThumb("skinScroll008", 1);
+            const char* brushes[] = {"",         "eyeBrowBrush", "eyeLinerBrush", "brush_01",  "brush_02",
+                                     "brush_03", "lipMatte_02",  "lipBlink_03",   "pasteBrush"};
+            for (int page = 1; page < 9; ++page) {
+                play.page(page);
+                play.stroke(page, brushes[page]);
+                if (page == 2) play.stroke(page, "cotton");
+            }
+            play.tap(play.scene()->getPageSprite(play.scene()->getPage(8), "comb"), 0.6f);
+            play.tapThumb("hairScroll006", 2);
+            play.page(1);
+            play.tap(play.scene()->getPageSprite(play.scene()->getPage(1), "eyeBox"), 0.6f);
+            play.tapThumb("eyeScroll001", 2);
+            play.frames(1.0f);
+            state.PauseTiming();
+            all.insert(all.end(), play.times.begin(), play.times.end());
+        }
+        engine::resetProcessState();
+        state.ResumeTiming();
+    }
+    if (all.empty()) return;
+    std::sort(all.begin(), all.end());
+    state.counters["frames"] = static_cast<double>(all.size());
+    state.counters["median_ms"] = all[all.size() / 2];
+    state.counters["worst_ms"] = all.back();
+    state.counters["switch_worst_ms"] = switchWorst;
+}
+BENCHMARK(BM_MakeupPlayThroughFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
