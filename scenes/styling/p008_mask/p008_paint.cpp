@@ -95,6 +95,10 @@ void P008::initList(const std::string& panel, const std::string& listName, int k
         });
         if (kind == kStickers) {
             sprite->setOnTouchEnded([this](engine::Node* node, ZXTouchEvent* event) { onStickerEnded(node, event); });
+            sprite->setOnClick([this](engine::Node* node, ZXTouchEvent*) {
+                Common::sound.play("Common:click");
+                addDecoRandom(node->getName());
+            });
             continue;
         }
         sprite->setOnTouchEnded([](engine::Node* node, ZXTouchEvent*) {
@@ -268,14 +272,11 @@ void P008::doNextEvent(ZXTouchEvent*) {
 void P008::onStickerEnded(engine::Node* item, ZXTouchEvent* event) {
     ZXBase* base = baseOf(item);
     item->runAction(engine::ScaleTo::create(0.1f, base->getSavedScale()));
-    if (event->isClick()) {
-        Common::sound.play("Common:click");
-        addDecoRandom(item->getName());
-        return;
-    }
+    // A tap is the click's: a random spot.
+    if (!event || !event->touch || base->isClick()) return;
     // A drag dropped on the mask places the sticker there; beside it the item stays.
     ZXSprite* colour = subSprite("bcolor");
-    if (colour && event->touch) addDecoByPoint(item->getName(), colour->convertToNodeSpace(event->touch->getLocation()));
+    if (colour) addDecoByPoint(item->getName(), colour->convertToNodeSpace(event->touch->getLocation()));
 }
 
 bool P008::addDecoByPoint(const std::string& name, const engine::Vec2& point) {
