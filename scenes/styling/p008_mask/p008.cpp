@@ -7,12 +7,12 @@
 #include "engine/base/log.h"
 #include "engine/base/state_reset.h"
 #include "engine/scene/color_layer.h"
-#include "shell/qv_popup_menu.h"
 #include "game/m_public_ui.h"
 #include "game/m_utils.h"
 #include "shell/common.h"
 #include "shell/loading.h"
 #include "shell/p_loader.h"
+#include "shell/qv_popup_menu.h"
 #include "toolkit/layout/zx_layer_json.h"
 #include "toolkit/layout/zx_layer_json_preload.h"
 #include "toolkit/nodes/zx_scroll_layer.h"
@@ -137,8 +137,8 @@ void P008::startGame() {
         startGame2();
         return;
     }
-    showStory(kStoryLayout,
-              {"npc02,dialog02,P011:welcome001,P011:mask_talk01", "npc01,dialog01,P011:welcome002,P011:mask_talk02"});
+    showStory(kStoryLayout, {"npc02,dialog02,P011:welcome001,P011:mask_talk01",
+                             "npc01,dialog01,P011:welcome002,P011:mask_talk02"});
 }
 
 void P008::startGame2() {
@@ -199,11 +199,13 @@ void P008::onTypeClick(engine::Node* node) {
     hideTips();
     Common::sound.play("Common:click");
     const engine::Size& size = type->getContentSize();
-    MUtils::runActionParticle(type, "particles/maskchoose.plist", engine::Vec2(size.width / 2, size.height / 2), 0);
+    MUtils::runActionParticle(type, "particles/maskchoose.plist",
+                              engine::Vec2(size.width / 2, size.height / 2), 0);
     int key = static_cast<int>(type->getUserTag());
     float scale = type->getSavedScale();
     std::vector<engine::FiniteTimeAction*> steps;
-    for (float factor : {1.2f, 1.0f, 1.15f, 1.0f, 1.1f, 1.0f}) steps.push_back(engine::ScaleTo::create(0.1f, factor * scale));
+    for (float factor : {1.2f, 1.0f, 1.15f, 1.0f, 1.1f, 1.0f})
+        steps.push_back(engine::ScaleTo::create(0.1f, factor * scale));
     steps.push_back(engine::CallFunc::create([key] {
         s_maskKey = key;
         // Any non-null parameter selects the decorating instance; the type travels in s_maskKey.

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "engine/actions/actions.h"
-#include "engine/events/touch.h"
 #include "engine/base/log.h"
+#include "engine/events/touch.h"
 #include "engine/render/render_texture.h"
 #include "engine/scene/director.h"
 #include "game/m_drawing.h"
@@ -37,7 +37,9 @@ void loadVariant(ZXSprite* sprite, const std::string& suffix) {
     if (file != sprite->getSpriteFileName()) sprite->loadSpriteTexture(file, false, true);
 }
 
-ZXBase* baseOf(engine::Node* node) { return dynamic_cast<ZXBase*>(node); }
+ZXBase* baseOf(engine::Node* node) {
+    return dynamic_cast<ZXBase*>(node);
+}
 
 engine::Vec2 centreOf(engine::Node* node) {
     const engine::Size& size = node->getContentSize();
@@ -102,33 +104,45 @@ void P008::prepareTool(engine::Node* node) {
 }
 
 void P008::initTools() {
-    for (const char* name : {"laser", "arm", "can", "pen", "eraser", "menu01", "menu02", "menu03"}) prepareTool(sub(name));
+    for (const char* name : {"laser", "arm", "can", "pen", "eraser", "menu01", "menu02", "menu03"})
+        prepareTool(sub(name));
     if (ZXBase* laser = baseOf(sub("laser"))) {
-        laser->setOnTouchAble([this](engine::Node* node, ZXTouchEvent* event) { return pickUpTool(node, event, 45); });
-        laser->setOnWillMoveTo([this](engine::Node* node, ZXTouchEvent* event) { return onLaserWillMoveTo(node, event); });
-        laser->setOnTouchEnded([this](engine::Node* node, ZXTouchEvent* event) { onLaserTouchEnded(node, event); });
+        laser->setOnTouchAble(
+            [this](engine::Node* node, ZXTouchEvent* event) { return pickUpTool(node, event, 45); });
+        laser->setOnWillMoveTo(
+            [this](engine::Node* node, ZXTouchEvent* event) { return onLaserWillMoveTo(node, event); });
+        laser->setOnTouchEnded(
+            [this](engine::Node* node, ZXTouchEvent* event) { onLaserTouchEnded(node, event); });
     }
     if (ZXBase* arm = baseOf(sub("arm"))) {
         if (engine::Node* waste = sub("arm")->getChildByName("waste")) waste->setVisible(false);
-        arm->setOnTouchAble([this](engine::Node* node, ZXTouchEvent* event) { return pickUpTool(node, event, -15); });
-        arm->setOnWillMoveTo([this](engine::Node* node, ZXTouchEvent* event) { return onArmWillMoveTo(node, event); });
-        arm->setOnTouchEnded([this](engine::Node* node, ZXTouchEvent* event) { onArmTouchEnded(node, event); });
+        arm->setOnTouchAble(
+            [this](engine::Node* node, ZXTouchEvent* event) { return pickUpTool(node, event, -15); });
+        arm->setOnWillMoveTo(
+            [this](engine::Node* node, ZXTouchEvent* event) { return onArmWillMoveTo(node, event); });
+        arm->setOnTouchEnded(
+            [this](engine::Node* node, ZXTouchEvent* event) { onArmTouchEnded(node, event); });
     }
     if (ZXBase* pen = baseOf(sub("pen"))) {
         pen->setUserString("001");
         if (auto* point = dynamic_cast<ZXSprite*>(sub("pen")->getChildByName("pen_point")))
             loadVariant(point, _key == 5 ? "006" : "001");
-        pen->setOnTouchAble([this](engine::Node* node, ZXTouchEvent* event) { return pickUpTool(node, event, 15); });
-        pen->setOnWillMoveTo([this](engine::Node* node, ZXTouchEvent* event) { return onPenWillMoveTo(node, event); });
-        pen->setOnTouchEnded([this](engine::Node* node, ZXTouchEvent* event) { onPenTouchEnded(node, event); });
+        pen->setOnTouchAble(
+            [this](engine::Node* node, ZXTouchEvent* event) { return pickUpTool(node, event, 15); });
+        pen->setOnWillMoveTo(
+            [this](engine::Node* node, ZXTouchEvent* event) { return onPenWillMoveTo(node, event); });
+        pen->setOnTouchEnded(
+            [this](engine::Node* node, ZXTouchEvent* event) { onPenTouchEnded(node, event); });
     }
     if (ZXBase* eraser = baseOf(sub("eraser"))) {
         eraser->setOnTouchAble([this](engine::Node* node, ZXTouchEvent* event) {
             _activeTool = node;
             return pickUpTool(node, event, -30);
         });
-        eraser->setOnWillMoveTo([this](engine::Node* node, ZXTouchEvent* event) { return onEraserWillMoveTo(node, event); });
-        eraser->setOnTouchEnded([this](engine::Node* node, ZXTouchEvent* event) { onEraserTouchEnded(node, event); });
+        eraser->setOnWillMoveTo(
+            [this](engine::Node* node, ZXTouchEvent* event) { return onEraserWillMoveTo(node, event); });
+        eraser->setOnTouchEnded(
+            [this](engine::Node* node, ZXTouchEvent* event) { onEraserTouchEnded(node, event); });
     }
     for (const char* name : {"menu01", "menu02", "menu03"}) {
         engine::Node* panel = sub(name);
@@ -177,7 +191,8 @@ void P008::playIdle(engine::Node* tool) {
     float scale = base->getSavedScale();
     auto* up = engine::Spawn::create(engine::MoveTo::create(0.75f, home + engine::Vec2(0, 10)),
                                      engine::ScaleTo::create(0.75f, scale * 1.02f));
-    auto* down = engine::Spawn::create(engine::MoveTo::create(0.75f, home), engine::ScaleTo::create(0.75f, scale));
+    auto* down =
+        engine::Spawn::create(engine::MoveTo::create(0.75f, home), engine::ScaleTo::create(0.75f, scale));
     auto* idle = engine::RepeatForever::create(engine::Sequence::create(up, down));
     idle->setTag(kToolIdleTag);
     tool->runAction(idle);
@@ -291,7 +306,8 @@ void P008::showTipsEffect() {
         ZXBase* base = baseOf(tool);
         float scale = base ? base->getSavedScale() : tool->getScale();
         std::vector<engine::FiniteTimeAction*> steps;
-        for (float factor : {1.2f, 1.0f, 1.15f, 1.0f, 1.1f, 1.0f}) steps.push_back(engine::ScaleTo::create(0.1f, factor * scale));
+        for (float factor : {1.2f, 1.0f, 1.15f, 1.0f, 1.1f, 1.0f})
+            steps.push_back(engine::ScaleTo::create(0.1f, factor * scale));
         steps.push_back(engine::CallFunc::create([this, tool] { playIdle(tool); }));
         steps.push_back(engine::DelayTime::create(4));
         steps.push_back(engine::CallFunc::create([this, tool] { stopIdle(tool); }));
@@ -479,7 +495,8 @@ void P008::onArmTouchEnded(engine::Node* node, ZXTouchEvent*) {
         }
         if (ZXBase* base = baseOf(node)) base->setEnabled(false);
         stopIdle(node);
-        MUtils::moveOutTool(node, 0.3f, engine::Vec2(kSlide, 0), [this] { showPanel("menu01", {}); }, 0.5f);
+        MUtils::moveOutTool(
+            node, 0.3f, engine::Vec2(kSlide, 0), [this] { showPanel("menu01", {}); }, 0.5f);
         if (engine::Node* can = sub("can")) {
             if (ZXBase* base = baseOf(can)) base->setEnabled(false, true);
             MUtils::moveOutTool(can, 0.3f, engine::Vec2(-kSlide, 0), {}, 0.5f);

@@ -4,8 +4,8 @@
 
 #include "engine/actions/actions.h"
 #include "engine/base/log.h"
-#include "engine/render/texture2d.h"
 #include "engine/render/sprite.h"
+#include "engine/render/texture2d.h"
 #include "game/m_public_ui.h"
 #include "game/m_utils.h"
 #include "scenes/styling/p008_mask/p008.h"
@@ -61,7 +61,8 @@ void P008::doFinishEvent() {
                 stopActionByTag(kGiftBarActionTag);
                 QVModalDialog* dialog = showRewardDialog(false, false);
                 if (dialog) {
-                    dialog->setOnDialogClose([this, texture, anchor](QVModalDialog*) { showNewMask(texture.get(), anchor); });
+                    dialog->setOnDialogClose(
+                        [this, texture, anchor](QVModalDialog*) { showNewMask(texture.get(), anchor); });
                     return;
                 }
             }

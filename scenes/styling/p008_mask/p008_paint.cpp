@@ -23,7 +23,9 @@ namespace {
 
 enum ListKind { kColours, kPatterns, kStickers };
 
-ZXBase* baseOf(engine::Node* node) { return dynamic_cast<ZXBase*>(node); }
+ZXBase* baseOf(engine::Node* node) {
+    return dynamic_cast<ZXBase*>(node);
+}
 
 engine::Vec2 centreOf(engine::Node* node) {
     const engine::Size& size = node->getContentSize();
@@ -68,9 +70,12 @@ void P008::initList(const std::string& panel, const std::string& listName, int k
         char file[128];
         char name[8];
         std::snprintf(name, sizeof name, "%03d", i);
-        if (kind == kColours) std::snprintf(file, sizeof file, kColourThumbs, group, i);
-        else if (kind == kPatterns) std::snprintf(file, sizeof file, kPatternThumbs, group, i);
-        else std::snprintf(file, sizeof file, "%s%03d.png", kStickerFolder, i);
+        if (kind == kColours)
+            std::snprintf(file, sizeof file, kColourThumbs, group, i);
+        else if (kind == kPatterns)
+            std::snprintf(file, sizeof file, kPatternThumbs, group, i);
+        else
+            std::snprintf(file, sizeof file, "%s%03d.png", kStickerFolder, i);
         // A missing picture ends the list.
         if (!engine::FileUtils::getInstance().isFileExist(file)) break;
         ZXSprite* sprite = ZXSprite::create(file);
@@ -94,7 +99,8 @@ void P008::initList(const std::string& panel, const std::string& listName, int k
             return true;
         });
         if (kind == kStickers) {
-            sprite->setOnTouchEnded([this](engine::Node* node, ZXTouchEvent* event) { onStickerEnded(node, event); });
+            sprite->setOnTouchEnded(
+                [this](engine::Node* node, ZXTouchEvent* event) { onStickerEnded(node, event); });
             sprite->setOnClick([this](engine::Node* node, ZXTouchEvent*) {
                 Common::sound.play("Common:click");
                 addDecoRandom(node->getName());
@@ -128,8 +134,9 @@ void P008::showPanel(const std::string& panel, std::function<void()> after) {
         0.5f, "Common:menu");
     if (panel != "menu02") return;
     if (engine::Node* eraser = sub("eraser"))
-        MUtils::moveInTool(eraser, 0.3f, engine::Vec2(-kSlide, 0), [eraser] { baseOf(eraser)->setEnabled(true, true); },
-                           0.5f);
+        MUtils::moveInTool(
+            eraser, 0.3f, engine::Vec2(-kSlide, 0), [eraser] { baseOf(eraser)->setEnabled(true, true); },
+            0.5f);
     if (engine::Node* pen = sub("pen"))
         MUtils::moveInTool(
             pen, 0.3f, engine::Vec2(kSlide, 0),
@@ -296,13 +303,13 @@ bool P008::addDecoByPoint(const std::string& name, const engine::Vec2& point) {
     sticker->setOnTouchAble([](engine::Node* node, ZXTouchEvent* event) {
         auto* sprite = static_cast<ZXSprite*>(node);
         engine::Vec2 world = event->touch->getLocation();
-        if (!MUtils::isTouchInPixel(sprite, world) &&
-            MUtils::getWorldPosition(node).distance(world) > 40)
+        if (!MUtils::isTouchInPixel(sprite, world) && MUtils::getWorldPosition(node).distance(world) > 40)
             return false;
         node->setLocalZOrder(static_cast<int>(node->getParent()->getChildren().size()));
         return true;
     });
-    sticker->setOnMoveEnded([this](engine::Node* node, ZXTouchEvent* event) { onPlacedStickerEnded(node, event); });
+    sticker->setOnMoveEnded(
+        [this](engine::Node* node, ZXTouchEvent* event) { onPlacedStickerEnded(node, event); });
     sticker->runAction(engine::Spawn::create(
         engine::FadeIn::create(0.1f),
         engine::Sequence::create(engine::RotateTo::create(0.1f, -5), engine::RotateTo::create(0.1f, 0),
@@ -337,8 +344,9 @@ void P008::onPlacedStickerEnded(engine::Node* node, ZXTouchEvent* event) {
     engine::Vec2 point = colour ? colour->convertToNodeSpace(event->touch->getLocation()) : engine::Vec2();
     if (colour && MUtils::isSpriteInSpriteByPixel(point, colour, 5, 5)) {
         float r = node->getRotation();
-        node->runAction(engine::Sequence::create(engine::RotateTo::create(0.1f, r - 5), engine::RotateTo::create(0.1f, r),
-                                                 engine::RotateTo::create(0.1f, r + 5), engine::RotateTo::create(0.1f, r)));
+        node->runAction(engine::Sequence::create(
+            engine::RotateTo::create(0.1f, r - 5), engine::RotateTo::create(0.1f, r),
+            engine::RotateTo::create(0.1f, r + 5), engine::RotateTo::create(0.1f, r)));
         Common::sound.play("Common:deco");
         return;
     }

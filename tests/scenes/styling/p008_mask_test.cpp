@@ -110,7 +110,8 @@ class MaskTest : public ::testing::Test {
     std::vector<Vec2> outlineWorldPoints() const {
         std::vector<Vec2> points;
         engine::Node* outline = node("outline02");
-        for (const Vec2& p : scene()->getOutlinePoints()) points.push_back(outline->convertToWorldSpace(p));
+        for (const Vec2& p : scene()->getOutlinePoints())
+            points.push_back(outline->convertToWorldSpace(p));
         return points;
     }
 
@@ -143,7 +144,8 @@ class MaskTest : public ::testing::Test {
         engine::Node* arm = node("arm");
         engine::Node* can = node("can");
         std::vector<Vec2> scraps;
-        for (engine::Node* scrap : node("materials002")->getChildren()) scraps.push_back(centreOf(scrap));
+        for (engine::Node* scrap : node("materials002")->getChildren())
+            scraps.push_back(centreOf(scrap));
         for (const Vec2& scrap : scraps) {
             // A tool checks where it stands as the next move comes: the second move at
             // the same spot finds it there.
@@ -179,7 +181,8 @@ TEST_F(MaskTest, PlayThroughSavesTheMaskAndTriesItOn) {
 
     tap(item("colorScrollView", "002"));
     EXPECT_TRUE(node("bcolor")->isVisible());
-    EXPECT_NE(static_cast<ZXSprite*>(node("bcolor"))->getSpriteFileName().find("bcolor_002_002"), std::string::npos);
+    EXPECT_NE(static_cast<ZXSprite*>(node("bcolor"))->getSpriteFileName().find("bcolor_002_002"),
+              std::string::npos);
     ASSERT_TRUE(buttonShown(509));
     tap(button(509), 1.5f);
     ASSERT_TRUE(node("menu02")->isVisible());
@@ -202,7 +205,6 @@ TEST_F(MaskTest, PlayThroughSavesTheMaskAndTriesItOn) {
     ASSERT_EQ(MUtils::getAllMasks().size(), before + 1);
     MaskInfo saved = MUtils::getAllMasks().back();
     EXPECT_TRUE(engine::FileUtils::getInstance().isFileExist(MUtils::getMaskPath(saved.name)));
-    EXPECT_FALSE(node("menu03")->isVisible() && false);
     EXPECT_TRUE(node("bg")->isVisible()) << "the backdrop comes back after the capture";
 
     QVModalDialog* prompt = lastDialog(mask);
@@ -217,6 +219,112 @@ TEST_F(MaskTest, PlayThroughSavesTheMaskAndTriesItOn) {
     char number[8];
     std::snprintf(number, sizeof number, "%03d", static_cast<int>(before + 1));
     EXPECT_EQ(MUtils::s_tryItOnName, number);
+}
+
+TEST_F(MaskTest, TheTypeHintNeverPointsAtTheFirstOrFourthType) {
+    Loading::gotoScene(GameNumberMask, nullptr);
+    P008* choice = waitForScene();
+    ASSERT_TRUE(choice);
+    for (int draw = 0; draw < 40; ++draw) {
+        choice->showTipsEffect();
+        int index = choice->getTipsIndex();
+        EXPECT_TRUE(index == 1 || index == 2 || index == 4) << "hint at type index " << index;
+        choice->hideTipsEffect();
+    }
+    ASSERT_TRUE(choice->getTipsHand());
+}
+
+TEST_F(MaskTest, StickersLandOnlyOnOpaqueBaseColourAndStopAfterTheHundredAndFirst) {
+    P008* mask = enterDecorating(3);
+    ASSERT_TRUE(mask);
+    auto* colour = static_cast<ZXSprite*>(node("bcolor"));
+    const engine::Size& size = colour->getContentSize();
+    Vec2 middle(size.width / 2, size.height / 2);
+    engine::Node* layer = node("deco_layer");
+
+    struct Case {
+        const char* what;
+        Vec2 point;
+        bool placed;
+    };
+    const Case cases[] = {
+        {"an opaque point well inside", middle, true},
+        {"a transparent corner", Vec2(2, 2), false},
+        {"the very edge of the picture", Vec2(size.width - 1, middle.y), false},
+        {"outside the picture", Vec2(size.width + 40, middle.y), false},
+    };
+    for (const Case& c : cases) {
+        std::size_t before = layer->getChildren().size();
+        EXPECT_EQ(mask->addDecoByPoint("003", c.point), c.placed) << c.what;
+        EXPECT_EQ(layer->getChildren().size(), before + (c.placed ? 1 : 0)) << c.what;
+    }
+    engine::Node* first = layer->getChildren().front();
+    EXPECT_FLOAT_EQ(first->getAnchorPoint().x, 0.37f) << "sticker 003 takes its own anchor";
+    EXPECT_FLOAT_EQ(first->getAnchorPoint().y, 0.37f);
+    EXPECT_TRUE(buttonShown(507)) << "the first sticker shows the finish button";
+
+    while (layer->getChildren().size() < 100)
+        ASSERT_TRUE(mask->addDecoByPoint("001", middle));
+    EXPECT_TRUE(mask->addDecoRandom("002")) << "with 100 on the mask the 101st still lands";
+    EXPECT_EQ(layer->getChildren().size(), 101u);
+    EXPECT_FALSE(mask->addDecoByPoint("001", middle));
+    EXPECT_FALSE(mask->addDecoRandom("001"));
+    EXPECT_EQ(layer->getChildren().size(), 101u);
+}
+
+TEST_F(MaskTest, RandomStickerSpotsGiveUpOnABaseColourWithoutOpaquePixels) {
+    P008* mask = enterDecorating(1);
+    ASSERT_TRUE(mask);
+    auto* colour = static_cast<ZXSprite*>(node("bcolor"));
+    // A clear picture: no spot can pass, and the draw must end.
+    colour->loadSpriteTexture("base/none.png", false, true);
+    int stars = mask->getStarsCollected();
+    EXPECT_FALSE(mask->addDecoRandom("001"));
+    EXPECT_TRUE(node("deco_layer")->getChildren().empty());
+    EXPECT_EQ(mask->getStarsCollected(), stars) << "no star without a sticker";
+}
+
+// The capture anchor: the layer's centre moved by the type's offset (times the layer's
+// scale), as a fraction of the capture rectangle.
+TEST(MaskRules, CaptureAnchorFollowsTheTypeOffset) {
+    const engine::Rect capture(100, 200, 400, 300);
+    const Vec2 centre(300, 350);
+    struct Case {
+        int type;
+        float scale;
+        float y;
+    };
+    const Case cases[] = {
+        {1, 1, (350 + 50 - 200) / 300.0f}, {2, 1, (350 - 15 - 200) / 300.0f},
+        {2, 2, (350 - 30 - 200) / 300.0f}, {3, 1, 0.5f},
+        {4, 1, (350 + 30 - 200) / 300.0f}, {5, 1, (350 + 50 - 200) / 300.0f},
+    };
+    for (const Case& c : cases) {
+        Vec2 anchor = P008::captureAnchor(capture, centre, c.type, c.scale);
+        EXPECT_FLOAT_EQ(anchor.x, 0.5f) << "type " << c.type;
+        EXPECT_FLOAT_EQ(anchor.y, c.y) << "type " << c.type << " scale " << c.scale;
+    }
+    EXPECT_EQ(P008::captureAnchor(engine::Rect(0, 0, 0, 0), centre, 1, 1), Vec2(0.5f, 0.5f))
+        << "an empty capture does not divide by zero";
+}
+
+TEST(MaskRules, TypeFiveRemapsItsPenPatterns) {
+    const std::pair<const char*, const char*> typeFive[] = {
+        {"001", "006"}, {"002", "007"}, {"003", "001"}, {"004", "008"}, {"005", "002"}, {"006", "006"},
+    };
+    for (const auto& [pattern, shown] : typeFive) {
+        EXPECT_EQ(P008::penPattern(5, pattern), shown) << pattern;
+        EXPECT_EQ(P008::penPattern(2, pattern), pattern) << "other types keep " << pattern;
+    }
+}
+
+TEST(MaskRules, StickerAnchorsFromTheTable) {
+    const std::pair<const char*, Vec2> anchors[] = {
+        {"003", {0.37f, 0.37f}}, {"004", {0.51f, 0.92f}}, {"005", {0.56f, 0.15f}},
+        {"007", {0.6f, 0.11f}},  {"010", {0.31f, 0.57f}}, {"001", {0.5f, 0.5f}},
+    };
+    for (const auto& [name, anchor] : anchors)
+        EXPECT_EQ(P008::stickerAnchor(name), anchor) << name;
 }
 
 }  // namespace
