@@ -2,6 +2,7 @@
 // the real content pack), played with injected touches on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,12 @@ class MaskTest : public ::testing::Test {
         return found && found->isVisible();
     }
 
+    // With ORVANE_SCENE_SHOTS set to a folder, the frame is saved there for a person to look at.
+    void shot(const std::string& name) const {
+        const char* folder = std::getenv("ORVANE_SCENE_SHOTS");
+        if (folder && *folder) harness.saveFrameAsPng(std::string(folder) + "/p008_" + name + ".png");
+    }
+
     // Picks the tool up at its centre, drags it through the world points, lets go.
     void drag(engine::Node* tool, const std::vector<Vec2>& points, int framesPerPoint = 4) {
         ASSERT_TRUE(tool);
@@ -127,6 +134,7 @@ class MaskTest : public ::testing::Test {
             harness.stepFrames(2);
         }
         stepSeconds(1.5f);
+        shot("01_choice");
         char name[32];
         std::snprintf(name, sizeof name, "mask_type%03d", type);
         tap(node(name), 1.0f);
@@ -167,17 +175,20 @@ TEST_F(MaskTest, PlayThroughSavesTheMaskAndTriesItOn) {
     EXPECT_EQ(mask->getSceneData(), nullptr) << "the base finish must not read the instance's parameter";
     ASSERT_TRUE(node("laser")->isVisible());
     ASSERT_GT(mask->getOutlinePoints().size(), 51u);
+    shot("02_laser");
 
     cutOutline();
     EXPECT_TRUE(mask->isCutDone());
     EXPECT_LE(mask->getOutlinePoints().size(), 50u);
     EXPECT_FALSE(node("laser")->isVisible());
     ASSERT_TRUE(node("arm")->isVisible());
+    shot("03_arm");
 
     clearScraps();
     EXPECT_TRUE(node("materials002")->getChildren().empty());
     EXPECT_FALSE(node("arm")->isVisible());
     ASSERT_TRUE(node("menu01")->isVisible());
+    shot("04_colours");
 
     tap(item("colorScrollView", "002"));
     EXPECT_TRUE(node("bcolor")->isVisible());
@@ -191,6 +202,7 @@ TEST_F(MaskTest, PlayThroughSavesTheMaskAndTriesItOn) {
     Vec2 middle = centreOf(node("bcolor"));
     drag(node("pen"), {middle, middle + Vec2(60, 0), middle + Vec2(60, 40), middle + Vec2(-60, 20)}, 6);
     ASSERT_TRUE(buttonShown(509));
+    shot("05_painted");
     tap(button(509), 1.5f);
     ASSERT_TRUE(node("menu03")->isVisible());
     EXPECT_EQ(mask->getActiveTool(), nullptr);
@@ -199,6 +211,7 @@ TEST_F(MaskTest, PlayThroughSavesTheMaskAndTriesItOn) {
     tap(item("decoScrollView", "001"));
     EXPECT_EQ(node("deco_layer")->getChildren().size(), 1u) << "a tap places the sticker at a random spot";
     ASSERT_TRUE(buttonShown(507));
+    shot("06_sticker");
 
     std::size_t before = MUtils::getAllMasks().size();
     tap(button(507), 1.5f);
@@ -209,6 +222,7 @@ TEST_F(MaskTest, PlayThroughSavesTheMaskAndTriesItOn) {
 
     QVModalDialog* prompt = lastDialog(mask);
     ASSERT_TRUE(prompt);
+    shot("07_prompt");
     auto* content = dynamic_cast<ZXLayerJson*>(prompt->getContent());
     ASSERT_TRUE(content);
     ZXBase* go = content->getSubBase("go");
