@@ -57,6 +57,8 @@ void P008::doFinishEvent() {
             ZXUtils::saveLastScreenShot(MUtils::getMaskPath(name), false, true);
             if (bg) bg->setVisible(true);
             onSnapshotAfter();
+            // The sticker panel was sliding out while the capture took its visibility.
+            if (engine::Node* panel = sub("menu03")) panel->setVisible(false);
             if (getGiftPercent() > 99) {
                 stopActionByTag(kGiftBarActionTag);
                 QVModalDialog* dialog = showRewardDialog(false, false);
