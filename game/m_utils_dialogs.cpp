@@ -87,6 +87,8 @@ QVModalDialog* MUtils::showDialogTwoButton(engine::Node* parent, const std::stri
         titleButton(second, secondTitleKey);
         second->setOnClick(onClick);
     }
-    if (ZXBase* close = layout->getSubBase("close")) close->setOnClick(onClick);
+    // The close corner is optional: the item prompt has none.
+    if (ZXBase* close = layout->hasSubNode("close") ? layout->getSubBase("close") : nullptr)
+        close->setOnClick(onClick);
     return showWrapped(parent, layout, kTwoButtonZ);
 }

@@ -1,0 +1,355 @@
+// The colour, pattern and sticker panels, the pen and the eraser, the next button.
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/actions/actions.h"
+#include "engine/events/touch.h"
+#include "engine/platform/file_utils.h"
+#include "game/m_drawing.h"
+#include "game/m_public_ui.h"
+#include "game/m_scroll_layer.h"
+#include "game/m_utils.h"
+#include "scenes/styling/p008_mask/p008.h"
+#include "shell/common.h"
+#include "toolkit/bridge/zx_utils.h"
+#include "toolkit/layout/zx_layer_json.h"
+#include "toolkit/nodes/zx_button.h"
+#include "toolkit/nodes/zx_scroll_item.h"
+#include "toolkit/nodes/zx_scroll_layer.h"
+#include "toolkit/nodes/zx_sprite.h"
+#include "toolkit/nodes/zx_touch_event.h"
+
+namespace {
+
+enum ListKind { kColours, kPatterns, kStickers };
+
+ZXBase* baseOf(engine::Node* node) {
+    return dynamic_cast<ZXBase*>(node);
+}
+
+engine::Vec2 centreOf(engine::Node* node) {
+    const engine::Size& size = node->getContentSize();
+    return engine::Vec2(size.width / 2, size.height / 2);
+}
+
+void loadVariant(ZXSprite* sprite, const std::string& suffix) {
+    if (!sprite) return;
+    std::string file = MUtils::newImageFilePath(sprite->getSpriteFileName(), suffix);
+    if (file != sprite->getSpriteFileName()) sprite->loadSpriteTexture(file, false, true);
+}
+
+engine::Vec2 tipOffset(engine::Node* tool, const std::string& child) {
+    engine::Node* tip = tool ? tool->getChildByName(child) : nullptr;
+    if (!tip) return engine::Vec2();
+    const engine::Size& size = tool->getContentSize();
+    engine::Vec2 anchor(size.width * tool->getAnchorPoint().x, size.height * tool->getAnchorPoint().y);
+    return tip->getPosition() - anchor;
+}
+
+const char* listOf(const std::string& panel) {
+    if (panel == "menu01") return "colorScrollView";
+    if (panel == "menu02") return "textureScrollView";
+    return "decoScrollView";
+}
+
+}  // namespace
+
+void P008::initLists() {
+    initList("menu01", "colorScrollView", kColours);
+    initList("menu02", "textureScrollView", kPatterns);
+    initList("menu03", "decoScrollView", kStickers);
+}
+
+void P008::initList(const std::string& panel, const std::string& listName, int kind) {
+    ZXScrollLayer* scroll = list(panel, listName);
+    if (!scroll) return;
+    scroll->setScrollFirstLastSpace(0, 10);
+    float side = scroll->getContentSize().width;
+    int group = _key == 5 ? 2 : 1;
+    for (int i = 1; i <= kMaxListItems; ++i) {
+        char file[128];
+        char name[8];
+        std::snprintf(name, sizeof name, "%03d", i);
+        if (kind == kColours)
+            std::snprintf(file, sizeof file, kColourThumbs, group, i);
+        else if (kind == kPatterns)
+            std::snprintf(file, sizeof file, kPatternThumbs, group, i);
+        else
+            std::snprintf(file, sizeof file, "%s%03d.png", kStickerFolder, i);
+        // A missing picture ends the list.
+        if (!engine::FileUtils::getInstance().isFileExist(file)) break;
+        ZXSprite* sprite = ZXSprite::create(file);
+        if (!sprite) break;
+        sprite->setName(name);
+        sprite->setAnchorPoint(kind == kStickers ? stickerAnchor(name) : engine::Vec2(0.5f, 0.5f));
+        sprite->setPosition(side / 2, side / 2);
+        const engine::Size& size = sprite->getContentSize();
+        if (size.width > 0 && size.height > 0)
+            sprite->setScale(std::min((side - 30) / size.width, (side - 30) / size.height));
+        ZXScrollItem* item = ZXScrollItem::create(sprite, side, side);
+        if (!item) break;
+        MVScrollLayer::my_addItem(scroll, item);
+        sprite->saveCurrentProperties();
+        sprite->noClickMoveEffect();
+        sprite->setTouchSwallowsTouches(false);
+        sprite->setOnTouchAble([this, scroll](engine::Node* node, ZXTouchEvent* event) {
+            if (!MUtils::isScrollTouchEnabel(scroll, event)) return false;
+            hideTips();
+            node->runAction(engine::ScaleTo::create(0.1f, 0.95f * baseOf(node)->getSavedScale()));
+            return true;
+        });
+        if (kind == kStickers) {
+            sprite->setOnTouchEnded(
+                [this](engine::Node* node, ZXTouchEvent* event) { onStickerEnded(node, event); });
+            sprite->setOnClick([this](engine::Node* node, ZXTouchEvent*) {
+                Common::sound.play("Common:click");
+                addDecoRandom(node->getName());
+            });
+            continue;
+        }
+        sprite->setOnTouchEnded([](engine::Node* node, ZXTouchEvent*) {
+            node->runAction(engine::ScaleTo::create(0.1f, baseOf(node)->getSavedScale()));
+        });
+        if (kind == kColours)
+            sprite->setOnClick([this](engine::Node* node, ZXTouchEvent*) { onColourClick(node); });
+        else
+            sprite->setOnClick([this](engine::Node* node, ZXTouchEvent*) { onPatternClick(node); });
+    }
+}
+
+void P008::showPanel(const std::string& panel, std::function<void()> after) {
+    engine::Node* node = sub(panel);
+    ZXBase* base = baseOf(node);
+    if (!base) return;
+    base->setEnabled(false, true);
+    ZXScrollLayer* scroll = list(panel, listOf(panel));
+    if (panel == "menu02" && scroll) scroll->setSelectedItem(0);
+    MUtils::moveInTool(
+        node, 0.3f, engine::Vec2(kSlide, 0),
+        [this, base, panel, after] {
+            base->setEnabled(true, true);
+            if (panel != "menu02") updateTips();
+            if (after) after();
+        },
+        0.5f, "Common:menu");
+    if (panel != "menu02") return;
+    if (engine::Node* eraser = sub("eraser"))
+        MUtils::moveInTool(
+            eraser, 0.3f, engine::Vec2(-kSlide, 0), [eraser] { baseOf(eraser)->setEnabled(true, true); },
+            0.5f);
+    if (engine::Node* pen = sub("pen"))
+        MUtils::moveInTool(
+            pen, 0.3f, engine::Vec2(kSlide, 0),
+            [this, pen] {
+                baseOf(pen)->setEnabled(true, true);
+                playIdle(pen);
+                _activeTool = pen;
+                updateTips();
+            },
+            0.5f);
+}
+
+void P008::showNextButton() {
+    MPublicUI* bar = getPublicUI();
+    ZXButton* next = bar ? bar->getButtonByTag(509) : nullptr;
+    if (!next) return;
+    next->setVisible(true);
+    next->setEnabled(true);
+}
+
+void P008::onColourClick(engine::Node* item) {
+    ZXSprite* colour = subSprite("bcolor");
+    if (!colour) return;
+    loadVariant(colour, item->getName());
+    colour->setVisible(true);
+    if (engine::Node* node = sub("outline02")) node->setVisible(false);
+    if (engine::Node* node = sub("outline03")) node->setVisible(false);
+    if (ZXScrollLayer* scroll = list("menu01", "colorScrollView")) scroll->setSelectedItem(item->getTag());
+    collectStarsAndGifts(1, true);
+    Common::sound.play("Common:click");
+    Common::sound.play("Common:change");
+    MUtils::runActionParticle(colour, "particles/finish02.plist", centreOf(colour), 0);
+    showNextButton();
+}
+
+void P008::onPatternClick(engine::Node* item) {
+    engine::Node* pen = sub("pen");
+    ZXBase* penBase = baseOf(pen);
+    if (!penBase) return;
+    penBase->setUserString(item->getName());
+    if (penBase->isEnabled()) {
+        stopIdle(pen);
+        MUtils::runActionJump(pen, 1, 0);
+        _activeTool = pen;
+    }
+    Common::sound.play("Common:click");
+    if (auto* point = dynamic_cast<ZXSprite*>(pen->getChildByName("pen_point")))
+        loadVariant(point, penPattern(_key, item->getName()));
+    updateTips();
+    if (ZXScrollLayer* scroll = list("menu02", "textureScrollView")) scroll->setSelectedItem(item->getTag());
+}
+
+bool P008::onPenWillMoveTo(engine::Node* node, ZXTouchEvent* event) {
+    MDrawing* drawing = _textureDrawing.get();
+    if (!drawing) return true;
+    if (!drawing->isEnabled()) {
+        drawing->setParticleFile("particles/finger.plist");
+        drawing->setSoundFile("P008:paint");
+        ZXSprite* stamp = drawing->getSpriteClone();
+        if (stamp) loadVariant(stamp, baseOf(node)->getUserString());
+        drawing->setCurSpriteImage(stamp);
+        drawing->setCanvasPen(kBrush, tipOffset(node, "pen_point"), 1.5f);
+        drawing->setEnabled(true);
+        drawing->doCanvasTouchBegan(event->touch);
+        return true;
+    }
+    if (ZXUtils::canClick("m_textureDrawNode", 50)) drawing->doCanvasTouchMoved(event->touch);
+    return true;
+}
+
+void P008::onPenTouchEnded(engine::Node* node, ZXTouchEvent* event) {
+    MDrawing* drawing = _textureDrawing.get();
+    if (drawing && drawing->isEnabled()) {
+        if (drawing->isEffectiveDrawing()) {
+            collectStarsAndGifts(1, true);
+            showNextButton();
+        }
+        drawing->doCanvasTouchEnded(event->touch);
+        drawing->setEnabled(false);
+    }
+    dropTool(node, true);
+}
+
+bool P008::onEraserWillMoveTo(engine::Node* node, ZXTouchEvent* event) {
+    MDrawing* drawing = _textureDrawing.get();
+    if (!drawing) return true;
+    if (!drawing->isEnabled()) {
+        drawing->eraseMode = true;
+        drawing->setParticleFile("particles/makeup_004.plist");
+        drawing->setSoundFile("P008:ereaser");
+        drawing->setCurSpriteImage(nullptr);
+        drawing->setCanvasPen(kBrush, tipOffset(node, "draw"), 2);
+        drawing->setEnabled(true);
+        drawing->doCanvasTouchBegan(event->touch);
+        return true;
+    }
+    if (ZXUtils::canClick("m_textureDrawNode", 50)) drawing->doCanvasTouchMoved(event->touch);
+    return true;
+}
+
+void P008::onEraserTouchEnded(engine::Node* node, ZXTouchEvent* event) {
+    MDrawing* drawing = _textureDrawing.get();
+    if (drawing && drawing->isEnabled()) {
+        drawing->doCanvasTouchEnded(event->touch);
+        drawing->setEnabled(false);
+    }
+    dropTool(node, false);
+}
+
+void P008::doNextEvent(ZXTouchEvent*) {
+    MPublicUI* bar = getPublicUI();
+    if (ZXButton* next = bar ? bar->getButtonByTag(509) : nullptr) {
+        next->setEnabled(false);
+        MUtils::moveOutTool(next, 0.3f, engine::Vec2(kSlide, 0));
+    }
+    hideTips();
+    engine::Node* colours = sub("menu01");
+    engine::Node* patterns = sub("menu02");
+    if (colours && colours->isVisible() && baseOf(colours)->isEnabled()) {
+        baseOf(colours)->setEnabled(false, true);
+        MUtils::moveOutTool(colours, 0.3f, engine::Vec2(kSlide, 0), [this] { showPanel("menu02", {}); });
+    } else if (patterns && patterns->isVisible() && baseOf(patterns)->isEnabled()) {
+        baseOf(patterns)->setEnabled(false, true);
+        MUtils::moveOutTool(patterns, 0.3f, engine::Vec2(kSlide, 0), [this] { showPanel("menu03", {}); });
+        if (engine::Node* eraser = sub("eraser")) {
+            baseOf(eraser)->setEnabled(false, true);
+            MUtils::moveOutTool(eraser, 0.3f, engine::Vec2(-kSlide, 0));
+        }
+        if (engine::Node* pen = sub("pen")) {
+            baseOf(pen)->setEnabled(false, true);
+            stopIdle(pen);
+            MUtils::moveOutTool(pen, 0.3f, engine::Vec2(kSlide, 0));
+        }
+        _activeTool = nullptr;
+    }
+}
+
+// ---- stickers
+
+void P008::onStickerEnded(engine::Node* item, ZXTouchEvent* event) {
+    ZXBase* base = baseOf(item);
+    item->runAction(engine::ScaleTo::create(0.1f, base->getSavedScale()));
+    // A tap is the click's: a random spot.
+    if (!event || !event->touch || base->isClick()) return;
+    // A drag dropped on the mask places the sticker there; beside it the item stays.
+    ZXSprite* colour = subSprite("bcolor");
+    if (colour) addDecoByPoint(item->getName(), colour->convertToNodeSpace(event->touch->getLocation()));
+}
+
+bool P008::addDecoByPoint(const std::string& name, const engine::Vec2& point) {
+    engine::Node* layer = sub("deco_layer");
+    ZXSprite* colour = subSprite("bcolor");
+    if (!layer || !colour) return false;
+    if (static_cast<int>(layer->getChildren().size()) > kMaxStickers) return false;
+    if (!MUtils::isSpriteInSpriteByPixel(point, colour, 5, 5)) return false;
+    ZXSprite* sticker = ZXSprite::create(kStickerFolder + name + ".png");
+    if (!sticker) return false;
+    sticker->setName(name);
+    sticker->setOpacity(0);
+    sticker->setAnchorPoint(stickerAnchor(name));
+    sticker->setPosition(layer->convertToNodeSpace(colour->convertToWorldSpace(point)));
+    layer->addChild(sticker);
+    sticker->noClickMoveEffect();
+    sticker->setOnTouchAble([](engine::Node* node, ZXTouchEvent* event) {
+        auto* sprite = static_cast<ZXSprite*>(node);
+        engine::Vec2 world = event->touch->getLocation();
+        if (!MUtils::isTouchInPixel(sprite, world) && MUtils::getWorldPosition(node).distance(world) > 40)
+            return false;
+        node->setLocalZOrder(static_cast<int>(node->getParent()->getChildren().size()));
+        return true;
+    });
+    sticker->setOnMoveEnded(
+        [this](engine::Node* node, ZXTouchEvent* event) { onPlacedStickerEnded(node, event); });
+    sticker->runAction(engine::Spawn::create(
+        engine::FadeIn::create(0.1f),
+        engine::Sequence::create(engine::RotateTo::create(0.1f, -5), engine::RotateTo::create(0.1f, 0),
+                                 engine::RotateTo::create(0.1f, 5), engine::RotateTo::create(0.1f, 0))));
+    MUtils::runActionParticle(sticker, "particles/maskdeco.plist", centreOf(sticker), 0);
+    Common::sound.play("Common:deco");
+    collectStarsAndGifts(1, true);
+    MPublicUI* bar = getPublicUI();
+    if (ZXButton* finish = bar ? bar->getButtonByTag(507) : nullptr) {
+        finish->setVisible(true);
+        finish->setEnabled(true);
+    }
+    return true;
+}
+
+bool P008::addDecoRandom(const std::string& name) {
+    ZXSprite* colour = subSprite("bcolor");
+    if (!colour) return false;
+    const engine::Size& size = colour->getContentSize();
+    if (size.width < 1 || size.height < 1) return false;
+    // Bounded: a base colour without opaque pixels must not hold the frame forever.
+    for (int draw = 0; draw < kRandomSpotDraws; ++draw) {
+        engine::Vec2 point(static_cast<float>(ZXUtils::randomInt(static_cast<long>(size.width))),
+                           static_cast<float>(ZXUtils::randomInt(static_cast<long>(size.height))));
+        if (MUtils::isSpriteInSpriteByPixel(point, colour, 5, 5)) return addDecoByPoint(name, point);
+    }
+    return false;
+}
+
+void P008::onPlacedStickerEnded(engine::Node* node, ZXTouchEvent* event) {
+    ZXSprite* colour = subSprite("bcolor");
+    engine::Vec2 point = colour ? colour->convertToNodeSpace(event->touch->getLocation()) : engine::Vec2();
+    if (colour && MUtils::isSpriteInSpriteByPixel(point, colour, 5, 5)) {
+        float r = node->getRotation();
+        node->runAction(engine::Sequence::create(
+            engine::RotateTo::create(0.1f, r - 5), engine::RotateTo::create(0.1f, r),
+            engine::RotateTo::create(0.1f, r + 5), engine::RotateTo::create(0.1f, r)));
+        Common::sound.play("Common:deco");
+        return;
+    }
+    MUtils::runActionFalling(node);
+    Common::sound.play("Common:drop");
+}

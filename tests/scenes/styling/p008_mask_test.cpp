@@ -1,0 +1,344 @@
+// The mask design scene, entered as the game enters it (through the scene switch, with
+// the real content pack), played with injected touches on the virtual clock.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/platform/file_utils.h"
+#include "engine/scene/director.h"
+#include "engine/scene/scene.h"
+#include "engine/testing/harness.h"
+#include "game/m_drawing.h"
+#include "game/m_public_ui.h"
+#include "game/m_utils.h"
+#include "scenes/styling/p008_mask/p008.h"
+#include "shell/loading.h"
+#include "shell/qv_modal_dialog.h"
+#include "toolkit/bridge/zx_utils.h"
+#include "toolkit/layout/zx_layer_json.h"
+#include "toolkit/layout/zx_layer_json_preload.h"
+#include "toolkit/nodes/zx_button.h"
+#include "toolkit/nodes/zx_scroll_item.h"
+#include "toolkit/nodes/zx_scroll_layer.h"
+#include "toolkit/nodes/zx_sprite.h"
+#include "toolkit/testing/fake_host.h"
+
+namespace {
+
+using engine::Vec2;
+
+engine::testing::Harness::Options sceneOptions(bool rendering) {
+    engine::testing::Harness::Options options;
+    options.rendering = rendering;
+    return options;
+}
+
+class MaskTest : public ::testing::Test {
+  protected:
+    explicit MaskTest(bool rendering = true) : harness(sceneOptions(rendering)) {
+        host = toolkit::testing::FakeHost::install();
+        harness.addBackgroundWait(ZXLayerJsonPreload::waitForWorkers);
+        harness.runEmptyScene();
+        ZXUtils::start();
+        MUtils::initAllData();
+    }
+
+    void stepSeconds(float seconds) { harness.stepFrames(static_cast<int>(seconds * 60 + 0.5f)); }
+
+    P008* scene() const {
+        engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+        if (!running) return nullptr;
+        for (engine::Node* child : running->getChildren())
+            if (auto* found = dynamic_cast<P008*>(child)) return found;
+        return nullptr;
+    }
+    int switchTarget() const {
+        Loading* overlay = Loading::getRunningOverlay();
+        return overlay ? overlay->getNextSceneNumber() : 0;
+    }
+    P008* waitForScene() {
+        bool shown = harness.stepUntil([this] { return scene() && !Loading::getRunningOverlay(); }, 1200);
+        EXPECT_TRUE(shown) << "the switch did not show the mask scene";
+        return scene();
+    }
+    engine::Node* node(const std::string& name) const { return scene()->getSceneJson()->getSubNode(name); }
+    static Vec2 centreOf(engine::Node* target) {
+        const engine::Size& size = target->getContentSize();
+        return target->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
+    }
+    void tap(engine::Node* target, float settle = 0.3f) {
+        ASSERT_TRUE(target);
+        harness.tap(centreOf(target));
+        stepSeconds(settle);
+    }
+    static QVModalDialog* lastDialog(engine::Node* parent) {
+        QVModalDialog* found = nullptr;
+        for (engine::Node* child : parent->getChildren())
+            if (auto* dialog = dynamic_cast<QVModalDialog*>(child)) found = dialog;
+        return found;
+    }
+    engine::Node* item(const std::string& list, const std::string& name) const {
+        ZXScrollLayer* scroll = scene()->getSceneJson()->getSubScrollLayer(list);
+        if (!scroll) return nullptr;
+        for (ZXScrollItem* entry : scroll->getItems())
+            if (entry->getContentNode()->getName() == name) return entry->getContentNode();
+        return nullptr;
+    }
+    ZXButton* button(int tag) const { return scene()->getPublicUI()->getButtonByTag(tag); }
+    bool buttonShown(int tag) const {
+        ZXButton* found = button(tag);
+        return found && found->isVisible();
+    }
+
+    // With ORVANE_SCENE_SHOTS set to a folder, the frame is saved there for a person to look at.
+    void shot(const std::string& name) const {
+        const char* folder = std::getenv("ORVANE_SCENE_SHOTS");
+        if (folder && *folder) harness.saveFrameAsPng(std::string(folder) + "/p008_" + name + ".png");
+    }
+
+    // Picks the tool up at its centre, drags it through the world points, lets go.
+    void drag(engine::Node* tool, const std::vector<Vec2>& points, int framesPerPoint = 4) {
+        ASSERT_TRUE(tool);
+        Vec2 start = centreOf(tool);
+        harness.touchDown(0, start);
+        stepSeconds(0.2f);
+        Vec2 last = start;
+        for (const Vec2& point : points) {
+            harness.touchMove(0, point);
+            harness.stepFrames(framesPerPoint);
+            last = point;
+        }
+        harness.touchUp(0, last);
+        stepSeconds(0.5f);
+    }
+    // The world points of the outline still to cut.
+    std::vector<Vec2> outlineWorldPoints() const {
+        std::vector<Vec2> points;
+        engine::Node* outline = node("outline02");
+        for (const Vec2& p : scene()->getOutlinePoints())
+            points.push_back(outline->convertToWorldSpace(p));
+        return points;
+    }
+
+    // The type choice, through the story, to the tap on a type and the decorating instance.
+    P008* enterDecorating(int type) {
+        Loading::gotoScene(GameNumberMask, nullptr);
+        P008* choice = waitForScene();
+        if (!choice) return nullptr;
+        EXPECT_EQ(choice->getMaskKey(), -1);
+        for (int i = 0; i < 8 && lastDialog(choice); ++i) {
+            stepSeconds(3);
+            harness.tap(Vec2(384, 300));
+            harness.stepFrames(2);
+        }
+        stepSeconds(1.5f);
+        shot("01_choice");
+        char name[32];
+        std::snprintf(name, sizeof name, "mask_type%03d", type);
+        tap(node(name), 1.0f);
+        EXPECT_EQ(P008::s_maskKey, type);
+        EXPECT_EQ(switchTarget(), GameNumberMask);
+        P008* decorating = waitForScene();
+        stepSeconds(1.5f);
+        return decorating;
+    }
+    void cutOutline() {
+        drag(node("laser"), outlineWorldPoints(), 2);
+        stepSeconds(2.0f);
+    }
+    void clearScraps() {
+        engine::Node* arm = node("arm");
+        engine::Node* can = node("can");
+        std::vector<Vec2> scraps;
+        for (engine::Node* scrap : node("materials002")->getChildren())
+            scraps.push_back(centreOf(scrap));
+        for (const Vec2& scrap : scraps) {
+            // A tool checks where it stands as the next move comes: the second move at
+            // the same spot finds it there.
+            drag(arm, {scrap, scrap + Vec2(1, 1)});
+            stepSeconds(0.8f);  // the can slides in
+            drag(arm, {centreOf(can), centreOf(can) + Vec2(1, 1)});
+        }
+        stepSeconds(2.0f);
+    }
+
+    engine::testing::Harness harness;
+    std::shared_ptr<toolkit::testing::FakeHost> host;
+};
+
+TEST_F(MaskTest, PlayThroughSavesTheMaskAndTriesItOn) {
+    P008* mask = enterDecorating(2);
+    ASSERT_TRUE(mask);
+    EXPECT_EQ(mask->getMaskKey(), 2);
+    EXPECT_EQ(mask->getSceneData(), nullptr) << "the base finish must not read the instance's parameter";
+    ASSERT_TRUE(node("laser")->isVisible());
+    ASSERT_GT(mask->getOutlinePoints().size(), 51u);
+    shot("02_laser");
+
+    cutOutline();
+    EXPECT_TRUE(mask->isCutDone());
+    EXPECT_LE(mask->getOutlinePoints().size(), 50u);
+    EXPECT_FALSE(node("laser")->isVisible());
+    ASSERT_TRUE(node("arm")->isVisible());
+    shot("03_arm");
+
+    clearScraps();
+    EXPECT_TRUE(node("materials002")->getChildren().empty());
+    EXPECT_FALSE(node("arm")->isVisible());
+    ASSERT_TRUE(node("menu01")->isVisible());
+    shot("04_colours");
+
+    tap(item("colorScrollView", "002"));
+    EXPECT_TRUE(node("bcolor")->isVisible());
+    EXPECT_NE(static_cast<ZXSprite*>(node("bcolor"))->getSpriteFileName().find("bcolor_002_002"),
+              std::string::npos);
+    ASSERT_TRUE(buttonShown(509));
+    tap(button(509), 1.5f);
+    ASSERT_TRUE(node("menu02")->isVisible());
+    EXPECT_EQ(mask->getActiveTool(), node("pen"));
+
+    Vec2 middle = centreOf(node("bcolor"));
+    drag(node("pen"), {middle, middle + Vec2(60, 0), middle + Vec2(60, 40), middle + Vec2(-60, 20)}, 6);
+    ASSERT_TRUE(buttonShown(509));
+    shot("05_painted");
+    tap(button(509), 1.5f);
+    ASSERT_TRUE(node("menu03")->isVisible());
+    EXPECT_EQ(mask->getActiveTool(), nullptr);
+    EXPECT_FALSE(node("pen")->isVisible());
+
+    tap(item("decoScrollView", "001"));
+    EXPECT_EQ(node("deco_layer")->getChildren().size(), 1u) << "a tap places the sticker at a random spot";
+    ASSERT_TRUE(buttonShown(507));
+    shot("06_sticker");
+
+    std::size_t before = MUtils::getAllMasks().size();
+    tap(button(507), 1.5f);
+    ASSERT_EQ(MUtils::getAllMasks().size(), before + 1);
+    MaskInfo saved = MUtils::getAllMasks().back();
+    EXPECT_TRUE(engine::FileUtils::getInstance().isFileExist(MUtils::getMaskPath(saved.name)));
+    EXPECT_TRUE(node("bg")->isVisible()) << "the backdrop comes back after the capture";
+
+    QVModalDialog* prompt = lastDialog(mask);
+    ASSERT_TRUE(prompt);
+    shot("07_prompt");
+    auto* content = dynamic_cast<ZXLayerJson*>(prompt->getContent());
+    ASSERT_TRUE(content);
+    ZXBase* go = content->getSubBase("go");
+    ASSERT_TRUE(go && go->getOnClick());
+    go->getOnClick()(dynamic_cast<engine::Node*>(go), nullptr);
+    EXPECT_EQ(switchTarget(), GameNumberDressUp);
+    EXPECT_EQ(MUtils::s_tryItOnKey, "mask");
+    char number[8];
+    std::snprintf(number, sizeof number, "%03d", static_cast<int>(before + 1));
+    EXPECT_EQ(MUtils::s_tryItOnName, number);
+}
+
+TEST_F(MaskTest, TheTypeHintNeverPointsAtTheFirstOrFourthType) {
+    Loading::gotoScene(GameNumberMask, nullptr);
+    P008* choice = waitForScene();
+    ASSERT_TRUE(choice);
+    for (int draw = 0; draw < 40; ++draw) {
+        choice->showTipsEffect();
+        int index = choice->getTipsIndex();
+        EXPECT_TRUE(index == 1 || index == 2 || index == 4) << "hint at type index " << index;
+        choice->hideTipsEffect();
+    }
+    ASSERT_TRUE(choice->getTipsHand());
+}
+
+TEST_F(MaskTest, StickersLandOnlyOnOpaqueBaseColourAndStopAfterTheHundredAndFirst) {
+    P008* mask = enterDecorating(3);
+    ASSERT_TRUE(mask);
+    auto* colour = static_cast<ZXSprite*>(node("bcolor"));
+    const engine::Size& size = colour->getContentSize();
+    Vec2 middle(size.width / 2, size.height / 2);
+    engine::Node* layer = node("deco_layer");
+
+    struct Case {
+        const char* what;
+        Vec2 point;
+        bool placed;
+    };
+    const Case cases[] = {
+        {"an opaque point well inside", middle, true},
+        {"a transparent corner", Vec2(2, 2), false},
+        {"the very edge of the picture", Vec2(size.width - 1, middle.y), false},
+        {"outside the picture", Vec2(size.width + 40, middle.y), false},
+    };
+    for (const Case& c : cases) {
+        std::size_t before = layer->getChildren().size();
+        EXPECT_EQ(mask->addDecoByPoint("003", c.point), c.placed) << c.what;
+        EXPECT_EQ(layer->getChildren().size(), before + (c.placed ? 1 : 0)) << c.what;
+    }
+    engine::Node* first = layer->getChildren().front();
+    EXPECT_FLOAT_EQ(first->getAnchorPoint().x, 0.37f) << "sticker 003 takes its own anchor";
+    EXPECT_FLOAT_EQ(first->getAnchorPoint().y, 0.37f);
+    EXPECT_TRUE(buttonShown(507)) << "the first sticker shows the finish button";
+
+    while (layer->getChildren().size() < 100)
+        ASSERT_TRUE(mask->addDecoByPoint("001", middle));
+    EXPECT_TRUE(mask->addDecoRandom("002")) << "with 100 on the mask the 101st still lands";
+    EXPECT_EQ(layer->getChildren().size(), 101u);
+    EXPECT_FALSE(mask->addDecoByPoint("001", middle));
+    EXPECT_FALSE(mask->addDecoRandom("001"));
+    EXPECT_EQ(layer->getChildren().size(), 101u);
+}
+
+TEST_F(MaskTest, RandomStickerSpotsGiveUpOnABaseColourWithoutOpaquePixels) {
+    P008* mask = enterDecorating(1);
+    ASSERT_TRUE(mask);
+    auto* colour = static_cast<ZXSprite*>(node("bcolor"));
+    // A clear picture: no spot can pass, and the draw must end.
+    colour->loadSpriteTexture("base/none.png", false, true);
+    int stars = mask->getStarsCollected();
+    EXPECT_FALSE(mask->addDecoRandom("001"));
+    EXPECT_TRUE(node("deco_layer")->getChildren().empty());
+    EXPECT_EQ(mask->getStarsCollected(), stars) << "no star without a sticker";
+}
+
+// The capture anchor: the layer's centre moved by the type's offset (times the layer's
+// scale), as a fraction of the capture rectangle.
+TEST(MaskRules, CaptureAnchorFollowsTheTypeOffset) {
+    const engine::Rect capture(100, 200, 400, 300);
+    const Vec2 centre(300, 350);
+    struct Case {
+        int type;
+        float scale;
+        float y;
+    };
+    const Case cases[] = {
+        {1, 1, (350 + 50 - 200) / 300.0f}, {2, 1, (350 - 15 - 200) / 300.0f},
+        {2, 2, (350 - 30 - 200) / 300.0f}, {3, 1, 0.5f},
+        {4, 1, (350 + 30 - 200) / 300.0f}, {5, 1, (350 + 50 - 200) / 300.0f},
+    };
+    for (const Case& c : cases) {
+        Vec2 anchor = P008::captureAnchor(capture, centre, c.type, c.scale);
+        EXPECT_FLOAT_EQ(anchor.x, 0.5f) << "type " << c.type;
+        EXPECT_FLOAT_EQ(anchor.y, c.y) << "type " << c.type << " scale " << c.scale;
+    }
+    EXPECT_EQ(P008::captureAnchor(engine::Rect(0, 0, 0, 0), centre, 1, 1), Vec2(0.5f, 0.5f))
+        << "an empty capture does not divide by zero";
+}
+
+TEST(MaskRules, TypeFiveRemapsItsPenPatterns) {
+    const std::pair<const char*, const char*> typeFive[] = {
+        {"001", "006"}, {"002", "007"}, {"003", "001"}, {"004", "008"}, {"005", "002"}, {"006", "006"},
+    };
+    for (const auto& [pattern, shown] : typeFive) {
+        EXPECT_EQ(P008::penPattern(5, pattern), shown) << pattern;
+        EXPECT_EQ(P008::penPattern(2, pattern), pattern) << "other types keep " << pattern;
+    }
+}
+
+TEST(MaskRules, StickerAnchorsFromTheTable) {
+    const std::pair<const char*, Vec2> anchors[] = {
+        {"003", {0.37f, 0.37f}}, {"004", {0.51f, 0.92f}}, {"005", {0.56f, 0.15f}},
+        {"007", {0.6f, 0.11f}},  {"010", {0.31f, 0.57f}}, {"001", {0.5f, 0.5f}},
+    };
+    for (const auto& [name, anchor] : anchors)
+        EXPECT_EQ(P008::stickerAnchor(name), anchor) << name;
+}
+
+}  // namespace
