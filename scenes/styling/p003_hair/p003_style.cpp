@@ -65,6 +65,7 @@ void P003::initScroll(const std::string& nodeName) {
         if (!sprite) break;
         sprite->setName(ZXUtils::stringAddInt("", i, 3));
         sprite->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        sprite->setPosition(side / 2, side / 2);
         if (name == "deco") {
             const engine::Size& size = sprite->getContentSize();
             if (size.width > 0 && size.height > 0)
@@ -77,6 +78,8 @@ void P003::initScroll(const std::string& nodeName) {
         sprite->noClickMoveEffect();
         sprite->setTouchSwallowsTouches(false);
         if (name == "deco" && i > 0) {
+            // The handlers below take the tap too; no click callback makes it touch-able.
+            sprite->setClickAble(true);
             sprite->setOnTouchAble(
                 [this](engine::Node* node, ZXTouchEvent* event) { return onDecoItemTouchAble(node, event); });
             sprite->setOnWillMoveTo([this](engine::Node* node, ZXTouchEvent* event) {
