@@ -226,16 +226,16 @@ TEST_F(MapTest, ARoomTapPansEntersItsSceneByNumberAndTheMissingSceneFallsBackToT
     P015* map = enter();
     closeLetter(map);
     ZXLayerJson* layout = map->getSceneJson();
-    engine::Node* room = layout->getSubNode("room004");
+    engine::Node* room = layout->getSubNode("room007");
     tapNode(room->getChildByName("touch"));
     EXPECT_FALSE(map->getScroll()->isEnabled()) << "no second entry while panning";
 
-    EXPECT_EQ(waitForSwitch(4), 4);
+    EXPECT_EQ(waitForSwitch(7), 7);
     EXPECT_FLOAT_EQ(g_lastMapPosX, map->getScroll()->getPositionX());
-    EXPECT_TRUE(sentEvent("gameIn,P004Makeup"));
-    // Nothing is registered under 4 (the makeup scene) yet: the switch ends at the map.
+    EXPECT_TRUE(sentEvent("gameIn,P007Party"));
+    // Nothing is registered under 7 (the party) yet: the switch ends at the map.
     ASSERT_TRUE(harness.stepUntil([&] { return switchTarget() == GameNumberMap; }, 1200));
-    EXPECT_TRUE(harness.logContains("4"));
+    EXPECT_TRUE(harness.logContains("7"));
 }
 
 TEST_F(MapTest, TheFountainRoomAndATapOnAClearCornerEnterNothing) {
