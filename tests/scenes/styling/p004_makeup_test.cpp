@@ -567,20 +567,31 @@ TEST_F(MakeupTest, ALockedToolIsNeverGrabbedByHoldOrUpwardDrag) {
     EXPECT_EQ(scene->getGiftPercent() + MUtils::getStar(), before) << "no grab, no star";
 }
 
-TEST_F(MakeupTest, AGrabClearsTheToolsNewBadge) {
+TEST_F(MakeupTest, AGrabOrATapClearsTheToolsNewBadge) {
     P004* scene = enter();
     ASSERT_TRUE(scene);
-    engine::Node* brush = pageSprite(0, "powderBrush");
-    MUtils::setNewSprite("powder", true);
-    ZXSprite* badge = ZXSprite::create();
-    badge->setName(PBase::kNewMark);
-    badge->setUserString("powder");
-    brush->addChild(badge);
+    auto addBadge = [](engine::Node* tool, const std::string& key) {
+        MUtils::setNewSprite(key, true);
+        ZXSprite* badge = ZXSprite::create();
+        badge->setName(PBase::kNewMark);
+        badge->setUserString(key);
+        tool->addChild(badge);
+    };
 
+    engine::Node* brush = pageSprite(0, "powderBrush");
+    addBadge(brush, "powder");
     stroke(brush, acrossFace());
-    EXPECT_FALSE(MUtils::isNewSprite("powder", true)) << "the badge's flag is cleared";
-    EXPECT_EQ(brush->getChildByName(PBase::kNewMark), nullptr) << "and the badge removed";
+    EXPECT_FALSE(MUtils::isNewSprite("powder", true)) << "a grab clears the badge's flag";
+    EXPECT_EQ(brush->getChildByName(PBase::kNewMark), nullptr) << "and removes the badge";
     EXPECT_FALSE(scene->isToolInHand());
+
+    showPage(1);
+    engine::Node* eyebrowBrush = pageSprite(1, "eyeBrowBrush");
+    addBadge(eyebrowBrush, "eyebrow");
+    tap(eyebrowBrush);
+    EXPECT_FALSE(MUtils::isNewSprite("eyebrow", true)) << "a tap clears it too";
+    EXPECT_EQ(eyebrowBrush->getChildByName(PBase::kNewMark), nullptr);
+    EXPECT_EQ(scene->getThumbIndex(), 2) << "and the tap goes on to the brush";
 }
 
 TEST_F(MakeupTest, TheMenuHintPlaysOnTheFirstVisitOfTheRunOnly) {
