@@ -529,3 +529,136 @@ TEST_F(MakeupTest, APageChangeClosesTheLeftPagesBoxesAndForgetsTheFaceTool) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MakeupTest, ALockedToolIsNeverGrabbedByHoldOrUpwardDrag) {
+    P004* scene = enter();
+    ASSERT_TRUE(scene);
+    showPage(1);
+    auto* brush = dynamic_cast<ZXSprite*>(pageSprite(1, "eyeBrowBrush"));
+    ASSERT_TRUE(brush);
+    ZXSprite* lock = ZXSprite::create();
+    lock->setName(PBase::kLockMark);
+    brush->addChild(lock);
+    engine::Vec2 start = centreOf(brush);
+    float before = scene->getGiftPercent() + MUtils::getStar();
+
+    // Held past the grab delay.
+    harness.touchDown(0, start);
+    stepSeconds(0.4f);
+    EXPECT_FALSE(scene->getPageScroll()->isScrollPaused()) << "a hold grabs no locked tool";
+    EXPECT_TRUE(brush->isVisible());
+    harness.touchUp(0, start);
+    stepSeconds(0.6f);
+    EXPECT_EQ(scene->getThumbIndex(), -1) << "the lock takes the click";
+
+    // Dragged upward out of the menu.
+    harness.touchDown(0, start);
+    for (int i = 1; i <= 4; ++i)
+        harness.touchMove(0, start + engine::Vec2(0, 20.0f * i));
+    harness.stepFrames(1);
+    EXPECT_FALSE(scene->getPageScroll()->isScrollPaused()) << "an upward drag grabs no locked tool";
+    EXPECT_TRUE(brush->isVisible());
+    harness.touchUp(0, start + engine::Vec2(0, 80));
+    stepSeconds(0.6f);
+    EXPECT_FALSE(scene->isToolInHand());
+    EXPECT_EQ(brush->getUserRef(), nullptr);
+    EXPECT_EQ(scene->getGiftPercent() + MUtils::getStar(), before) << "no grab, no star";
+}
+
+TEST_F(MakeupTest, AGrabOrATapClearsTheToolsNewBadge) {
+    P004* scene = enter();
+    ASSERT_TRUE(scene);
+    auto addBadge = [](engine::Node* tool, const std::string& key) {
+        MUtils::setNewSprite(key, true);
+        ZXSprite* badge = ZXSprite::create();
+        badge->setName(PBase::kNewMark);
+        badge->setUserString(key);
+        tool->addChild(badge);
+    };
+
+    engine::Node* brush = pageSprite(0, "powderBrush");
+    addBadge(brush, "powder");
+    stroke(brush, acrossFace());
+    EXPECT_FALSE(MUtils::isNewSprite("powder", true)) << "a grab clears the badge's flag";
+    EXPECT_EQ(brush->getChildByName(PBase::kNewMark), nullptr) << "and removes the badge";
+    EXPECT_FALSE(scene->isToolInHand());
+
+    showPage(1);
+    engine::Node* eyebrowBrush = pageSprite(1, "eyeBrowBrush");
+    addBadge(eyebrowBrush, "eyebrow");
+    tap(eyebrowBrush);
+    EXPECT_FALSE(MUtils::isNewSprite("eyebrow", true)) << "a tap clears it too";
+    EXPECT_EQ(eyebrowBrush->getChildByName(PBase::kNewMark), nullptr);
+    EXPECT_EQ(scene->getThumbIndex(), 2) << "and the tap goes on to the brush";
+}
+
+TEST_F(MakeupTest, TheMenuHintPlaysOnTheFirstVisitOfTheRunOnly) {
+    // First visit: the page list starts at its last page and scrolls back.
+    Loading::gotoScene(GameNumberMakeup, nullptr);
+    ASSERT_TRUE(harness.stepUntil([this] { return runningScene() && !Loading::getRunningOverlay(); }, 1200));
+    harness.stepFrames(2);
+    ZXScrollLayer* pages = runningScene()->getPageScroll();
+    EXPECT_EQ(pages->getPosition(), pages->getLastPagePosition()) << "the first visit shows the hint";
+    EXPECT_FALSE(P004::s_isFirstRun);
+    stepSeconds(2.0f);
+
+    // Second visit in the same run: the list stays on its first page.
+    Loading::gotoScene(GameNumberMap, nullptr);
+    ASSERT_TRUE(harness.stepUntil(
+        [this] { return runningScene() == nullptr && !Loading::getRunningOverlay(); }, 1200));
+    stepSeconds(3.0f);
+    Loading::gotoScene(GameNumberMakeup, nullptr);
+    ASSERT_TRUE(harness.stepUntil([this] { return runningScene() && !Loading::getRunningOverlay(); }, 1200));
+    harness.stepFrames(2);
+    pages = runningScene()->getPageScroll();
+    EXPECT_NE(pages->getPosition(), pages->getLastPagePosition()) << "the hint does not replay";
+    EXPECT_EQ(pages->getPosition(), pages->getFirstPagePosition());
+}
+
+TEST_F(MakeupTest, TheSecondEyeBoxClickClosesTheBoxAndTheList) {
+    P004* scene = enter();
+    ASSERT_TRUE(scene);
+    showPage(1);
+    auto* eyeBox = dynamic_cast<ZXSprite*>(pageSprite(1, "eyeBox"));
+    ASSERT_TRUE(eyeBox);
+    tap(eyeBox);
+    ASSERT_EQ(scene->getThumbIndex(), 1);
+    tap(eyeBox);
+    EXPECT_EQ(scene->getThumbIndex(), -1) << "the eyes list hides";
+    EXPECT_NE(eyeBox->getSpriteFileName().find("_close"), std::string::npos) << eyeBox->getSpriteFileName();
+    EXPECT_EQ(scene->getTouchLayerTool(), nullptr);
+}
+
+TEST_F(MakeupThumbTest, ThePhotoHidesMenuListAndPasteAndRestoresThem) {
+    P004* scene = enter();
+    ASSERT_TRUE(scene);
+    showPage(8);
+    scene->moveInThumbMenu(7, "");
+    stepSeconds(0.8f);
+    tap(thumb("pasteScroll007", "002"));
+    engine::Node* paste = face("paste");
+    ASSERT_TRUE(scene->getThumbLayer()->isVisible());
+    ASSERT_TRUE(paste->isVisible());
+
+    scene->onSnapshotBefore();
+    EXPECT_FALSE(scene->getMenuLayer()->isVisible());
+    EXPECT_FALSE(scene->getThumbLayer()->isVisible());
+    EXPECT_FALSE(paste->isVisible());
+    scene->onSnapshotAfter();
+    EXPECT_TRUE(scene->getMenuLayer()->isVisible());
+    EXPECT_TRUE(scene->getThumbLayer()->isVisible());
+    EXPECT_TRUE(paste->isVisible());
+
+    // What was hidden before the photo stays hidden after it.
+    scene->getThumbLayer()->setVisible(false);
+    paste->setVisible(false);
+    scene->onSnapshotBefore();
+    scene->onSnapshotAfter();
+    EXPECT_FALSE(scene->getThumbLayer()->isVisible());
+    EXPECT_FALSE(paste->isVisible());
+    EXPECT_TRUE(scene->getMenuLayer()->isVisible());
+}
+
+}  // namespace
