@@ -304,6 +304,7 @@ TEST_F(MaskTest, APlacedStickerTakesTheControlUntilItIsDroppedOffTheMask) {
         << "the control slid home and shows the sticker";
     EXPECT_TRUE(control->isVisible());
     EXPECT_EQ(control->getPosition(), control->getSavedPosition());
+    shot("08_control");
 
     ASSERT_TRUE(mask->addDecoByPoint("002", middle + Vec2(40, 0)));
     auto* second = static_cast<ZXSprite*>(node("deco_layer")->getChildren().back());
