@@ -16,6 +16,7 @@
 
 #include "engine/base/ref.h"
 #include "engine/math/vec2.h"
+#include "game/m_sprite_control.h"
 #include "game/p_base.h"
 
 class MDrawing;
@@ -92,6 +93,7 @@ class P008 : public PBase {
     MDrawing* getTextureDrawing() const { return _textureDrawing.get(); }
     bool isCutDone() const { return _cutDone; }
     engine::Node* getActiveTool() const { return _activeTool.get(); }
+    MSpriteControl* getSpriteControl() const { return _control.get(); }
 
     // A sticker at a point of "bcolor"'s space; true when placed.
     bool addDecoByPoint(const std::string& name, const engine::Vec2& point);
@@ -138,6 +140,8 @@ class P008 : public PBase {
     void onEraserTouchEnded(engine::Node* node, ZXTouchEvent* event);
     void onPlacedStickerEnded(engine::Node* node, ZXTouchEvent* event);
     void showNextButton();
+    void initSpriteControl();
+    void showSpriteControl(engine::Node* sticker);
 
     // ---- finish (p008_finish.cpp)
     void showNewMask(engine::Texture2D* texture, const engine::Vec2& anchor);
@@ -155,6 +159,7 @@ class P008 : public PBase {
     engine::WeakRef<MDrawing> _outlineDrawing;
     engine::WeakRef<MDrawing> _textureDrawing;
     engine::WeakRef<engine::Node> _activeTool;
+    engine::WeakRef<MSpriteControl> _control;
     std::vector<engine::WeakRef<engine::Node>> _captureHide;
     std::vector<bool> _captureVisible;
     bool _cutDone = false;

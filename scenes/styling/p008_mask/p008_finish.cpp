@@ -31,6 +31,7 @@ void P008::doFinishEvent() {
         finish->setEnabled(false);
         MUtils::moveOutTool(finish, 0.3f, engine::Vec2(kSlide, 0));
     }
+    if (MSpriteControl* control = _control.get()) control->moveOut();
     if (engine::Node* panel = sub("menu03")) {
         if (auto* base = dynamic_cast<ZXBase*>(panel)) base->setEnabled(false, true);
         MUtils::moveOutTool(panel, 0.3f, engine::Vec2(kSlide, 0));

@@ -5,6 +5,7 @@
 #include "engine/actions/actions.h"
 #include "engine/events/touch.h"
 #include "engine/platform/file_utils.h"
+#include "engine/scene/director.h"
 #include "game/m_drawing.h"
 #include "game/m_public_ui.h"
 #include "game/m_scroll_layer.h"
@@ -58,6 +59,7 @@ void P008::initLists() {
     initList("menu01", "colorScrollView", kColours);
     initList("menu02", "textureScrollView", kPatterns);
     initList("menu03", "decoScrollView", kStickers);
+    initSpriteControl();
 }
 
 void P008::initList(const std::string& panel, const std::string& listName, int kind) {
@@ -276,6 +278,42 @@ void P008::doNextEvent(ZXTouchEvent*) {
 
 // ---- stickers
 
+void P008::initSpriteControl() {
+    ZXLayerJson* layout = getSceneJson();
+    if (!layout || _control.get()) return;
+    MSpriteControl* control = MSpriteControl::create();
+    control->setLayerJson("game/json/spriteControl.json");
+    control->setZoomMax(1.5f);
+    control->setZoomMin(0.3f);
+    layout->addChild(control, 1000);
+    _captureHide.emplace_back(control);
+    // The control is placed in the layout's space, which shares the visible area's origin.
+    auto* director = engine::Director::getInstance();
+    engine::Vec2 origin = director->getVisibleOrigin();
+    engine::Size visible = director->getVisibleSize();
+    engine::Size size = control->getControlSize();
+    float y = origin.y + visible.height / 2 - 100;
+    control->setPosition(origin.x + size.width / 2 + 10, y);
+    control->saveCurrentPosition();
+    control->setPosition(origin.x - size.width, y);
+    control->setMoveOutPosition(control->getPosition());
+    control->setVisible(false);
+    control->setEnabled(false, true);
+    _control = control;
+}
+
+void P008::showSpriteControl(engine::Node* sticker) {
+    MSpriteControl* control = _control.get();
+    if (!control) return;
+    engine::WeakRef<MSpriteControl> weakControl(control);
+    engine::WeakRef<engine::Node> weakSticker(sticker);
+    control->moveIn([weakControl, weakSticker] {
+        MSpriteControl* shown = weakControl.get();
+        auto* sprite = dynamic_cast<ZXSprite*>(weakSticker.get());
+        if (shown && sprite) shown->setControlSptire(sprite);
+    });
+}
+
 void P008::onStickerEnded(engine::Node* item, ZXTouchEvent* event) {
     ZXBase* base = baseOf(item);
     item->runAction(engine::ScaleTo::create(0.1f, base->getSavedScale()));
@@ -316,6 +354,7 @@ bool P008::addDecoByPoint(const std::string& name, const engine::Vec2& point) {
                                  engine::RotateTo::create(0.1f, 5), engine::RotateTo::create(0.1f, 0))));
     MUtils::runActionParticle(sticker, "particles/maskdeco.plist", centreOf(sticker), 0);
     Common::sound.play("Common:deco");
+    showSpriteControl(sticker);
     collectStarsAndGifts(1, true);
     MPublicUI* bar = getPublicUI();
     if (ZXButton* finish = bar ? bar->getButtonByTag(507) : nullptr) {
@@ -348,8 +387,10 @@ void P008::onPlacedStickerEnded(engine::Node* node, ZXTouchEvent* event) {
             engine::RotateTo::create(0.1f, r - 5), engine::RotateTo::create(0.1f, r),
             engine::RotateTo::create(0.1f, r + 5), engine::RotateTo::create(0.1f, r)));
         Common::sound.play("Common:deco");
+        showSpriteControl(node);
         return;
     }
+    if (MSpriteControl* control = _control.get()) control->moveOut();
     MUtils::runActionFalling(node);
     Common::sound.play("Common:drop");
 }

@@ -12,6 +12,7 @@
 #include "engine/testing/harness.h"
 #include "game/m_drawing.h"
 #include "game/m_public_ui.h"
+#include "game/m_sprite_control.h"
 #include "game/m_utils.h"
 #include "scenes/styling/p008_mask/p008.h"
 #include "shell/loading.h"
@@ -284,6 +285,64 @@ TEST_F(MaskTest, StickersLandOnlyOnOpaqueBaseColourAndStopAfterTheHundredAndFirs
     EXPECT_FALSE(mask->addDecoByPoint("001", middle));
     EXPECT_FALSE(mask->addDecoRandom("001"));
     EXPECT_EQ(layer->getChildren().size(), 101u);
+}
+
+TEST_F(MaskTest, APlacedStickerTakesTheControlUntilItIsDroppedOffTheMask) {
+    P008* mask = enterDecorating(3);
+    ASSERT_TRUE(mask);
+    MSpriteControl* control = mask->getSpriteControl();
+    ASSERT_TRUE(control);
+    EXPECT_FALSE(control->isVisible()) << "the control waits for the first sticker";
+    auto* colour = static_cast<ZXSprite*>(node("bcolor"));
+    const engine::Size& size = colour->getContentSize();
+    Vec2 middle(size.width / 2, size.height / 2);
+
+    ASSERT_TRUE(mask->addDecoByPoint("001", middle));
+    auto* first = static_cast<ZXSprite*>(node("deco_layer")->getChildren().back());
+    // The slide takes its distance over 600 points a second.
+    EXPECT_TRUE(harness.stepUntil([&] { return control->getControlSprite() == first; }, 300))
+        << "the control slid home and shows the sticker";
+    EXPECT_TRUE(control->isVisible());
+    EXPECT_EQ(control->getPosition(), control->getSavedPosition());
+    shot("08_control");
+
+    ASSERT_TRUE(mask->addDecoByPoint("002", middle + Vec2(40, 0)));
+    auto* second = static_cast<ZXSprite*>(node("deco_layer")->getChildren().back());
+    EXPECT_TRUE(harness.stepUntil([&] { return control->getControlSprite() == second; }, 300))
+        << "the newest sticker takes the control";
+
+    // Moved within the mask it keeps the control; dropped beside the mask it falls away.
+    Vec2 onMask = colour->convertToWorldSpace(middle + Vec2(-60, 20));
+    drag(second, {onMask, onMask + Vec2(1, 1)});
+    EXPECT_TRUE(harness.stepUntil([&] { return control->getControlSprite() == second; }, 300));
+    drag(second, {Vec2(700, 150), Vec2(701, 151)});
+    EXPECT_EQ(control->getControlSprite(), nullptr);
+    EXPECT_TRUE(harness.stepUntil([&] { return !control->isVisible(); }, 300))
+        << "the control slid away with the sticker";
+}
+
+TEST_F(MaskTest, AnArmWithoutItsGripOnlyMoves) {
+    P008* mask = enterDecorating(1);
+    ASSERT_TRUE(mask);
+    cutOutline();
+    engine::Node* arm = node("arm");
+    ASSERT_TRUE(arm && arm->isVisible());
+    arm->getChildByName("waste")->removeFromParent();
+    engine::Node* scraps = node("materials002");
+    std::size_t before = scraps->getChildren().size();
+    ASSERT_GT(before, 0u);
+    int stars = mask->getStarsCollected();
+
+    Vec2 scrap = centreOf(scraps->getChildren().front());
+    drag(arm, {scrap, scrap + Vec2(1, 1)});
+    stepSeconds(0.8f);
+    drag(arm, {centreOf(node("can")), centreOf(node("can")) + Vec2(1, 1)});
+    stepSeconds(1.0f);
+
+    EXPECT_EQ(scraps->getChildren().size(), before) << "nothing to carry a scrap with";
+    EXPECT_EQ(mask->getStarsCollected(), stars);
+    EXPECT_TRUE(arm->isVisible()) << "the step goes on while scraps are left";
+    EXPECT_FALSE(node("menu01")->isVisible());
 }
 
 TEST_F(MaskTest, RandomStickerSpotsGiveUpOnABaseColourWithoutOpaquePixels) {
