@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "scene_bench.h"
+
 #include <algorithm>
 #include <ctime>
 #include <vector>
@@ -28,24 +30,13 @@
 
 namespace {
 
-// The GL thread's own CPU time: what a frame costs, whatever else the machine runs.
-double cpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
+using scene_bench::cpuMs;
 
 class PlayThrough {
   public:
     explicit PlayThrough(engine::testing::Harness& harness) : _harness(harness) {}
 
-    P006* scene() const {
-        engine::Scene* running = engine::Director::getInstance()->getRunningScene();
-        if (!running) return nullptr;
-        for (engine::Node* child : running->getChildren())
-            if (auto* found = dynamic_cast<P006*>(child)) return found;
-        return nullptr;
-    }
+    P006* scene() const { return scene_bench::runningScene<P006>(); }
     void frames(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) {
             double start = cpuMs();

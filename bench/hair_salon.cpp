@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "scene_bench.h"
+
 #include <algorithm>
 #include <ctime>
 #include <vector>
@@ -33,23 +35,13 @@ namespace {
 
 using engine::Vec2;
 
-double cpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
+using scene_bench::cpuMs;
 
 class PlayThrough {
   public:
     explicit PlayThrough(engine::testing::Harness& harness) : _harness(harness) {}
 
-    P003* scene() const {
-        engine::Scene* running = engine::Director::getInstance()->getRunningScene();
-        if (!running) return nullptr;
-        for (engine::Node* child : running->getChildren())
-            if (auto* found = dynamic_cast<P003*>(child)) return found;
-        return nullptr;
-    }
+    P003* scene() const { return scene_bench::runningScene<P003>(); }
     void frames(int count) {
         for (int i = 0; i < count; ++i) {
             double start = cpuMs();

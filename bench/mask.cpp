@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "scene_bench.h"
+
 #include <algorithm>
 #include <ctime>
 #include <string>
@@ -34,24 +36,13 @@ namespace {
 
 using engine::Vec2;
 
-// The GL thread's own CPU time: what a frame costs, whatever else the machine runs.
-double cpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
+using scene_bench::cpuMs;
 
 class PlayThrough {
   public:
     explicit PlayThrough(engine::testing::Harness& harness) : _harness(harness) {}
 
-    P008* scene() const {
-        engine::Scene* running = engine::Director::getInstance()->getRunningScene();
-        if (!running) return nullptr;
-        for (engine::Node* child : running->getChildren())
-            if (auto* found = dynamic_cast<P008*>(child)) return found;
-        return nullptr;
-    }
+    P008* scene() const { return scene_bench::runningScene<P008>(); }
     // Steps through the switch; its frames go to the switch's worst, not the scene's.
     bool waitForScene() {
         for (int i = 0; i < 1200; ++i) {

@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "scene_bench.h"
+
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -34,13 +36,7 @@ class PlayThrough {
   public:
     explicit PlayThrough(engine::testing::Harness& harness) : _harness(harness) {}
 
-    P012* scene() const {
-        engine::Scene* running = engine::Director::getInstance()->getRunningScene();
-        if (!running) return nullptr;
-        for (engine::Node* child : running->getChildren())
-            if (auto* found = dynamic_cast<P012*>(child)) return found;
-        return nullptr;
-    }
+    P012* scene() const { return scene_bench::runningScene<P012>(); }
     ZXLayerJson* store() const {
         QVModalDialog* dialog = scene()->getStoreDialog();
         return dialog ? dynamic_cast<ZXLayerJson*>(dialog->getContentNode()) : nullptr;

@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "scene_bench.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
@@ -18,13 +20,8 @@
 
 namespace {
 
-// The game thread's CPU time in milliseconds (the software GL driver's own raster threads,
-// a GPU's work on a device, are not counted).
-double cpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
+// The software GL driver's own raster threads (a GPU's work on a device) are not counted.
+using scene_bench::cpuMs;
 
 void BM_TrainingRunFrames(benchmark::State& state) {
     for (auto _ : state) {
