@@ -2,6 +2,7 @@
 
 #include "engine/actions/actions.h"
 #include "engine/base/log.h"
+#include "engine/base/ref.h"
 #include "game/m_utils.h"
 #include "toolkit/nodes/zx_sprite.h"
 #include "toolkit/skeleton/zx_skeleton_animation.h"
@@ -25,12 +26,7 @@ const PictureRow kPictures[] = {
 
 MProp* MProp::create() {
     auto* prop = new MProp();
-    if (!prop->init()) {
-        prop->release();
-        return nullptr;
-    }
-    prop->autorelease();
-    return prop;
+    return engine::createInitialised(prop, [](MProp* made) { return made->init(); });
 }
 
 bool MProp::init() {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "engine/base/ref.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/progress_timer.h"
 #include "engine/scene/color_layer.h"
@@ -39,12 +40,7 @@ void P005::asyncLoadSceneResource() {
 P005* P005::create(void* data) {
     auto* scene = new P005();
     scene->setSceneData(data);
-    if (!scene->init()) {
-        scene->release();
-        return nullptr;
-    }
-    scene->autorelease();
-    return scene;
+    return engine::createInitialised(scene, [](P005* made) { return made->init(); });
 }
 
 P005::~P005() = default;

@@ -2,6 +2,7 @@
 #include "scenes/contest/p012_mystery_house/p012.h"
 
 #include "engine/actions/actions.h"
+#include "engine/base/ref.h"
 #include "engine/base/state_reset.h"
 #include "engine/scene/color_layer.h"
 #include "game/m_public_ui.h"
@@ -31,12 +32,7 @@ void P012::resetState() {
 engine::Node* P012::createSceneNode(void* data) {
     auto* scene = new P012();
     scene->setSceneData(data);
-    if (!scene->init()) {
-        scene->release();
-        return nullptr;
-    }
-    scene->autorelease();
-    return scene;
+    return engine::createInitialised(scene, [](P012* made) { return made->init(); });
 }
 
 void P012::asyncLoadSceneResource() {

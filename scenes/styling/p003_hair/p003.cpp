@@ -2,6 +2,7 @@
 #include "scenes/styling/p003_hair/p003.h"
 
 #include "engine/actions/actions.h"
+#include "engine/base/ref.h"
 #include "engine/particles/particle_system.h"
 #include "engine/scene/color_layer.h"
 #include "engine/scene/director.h"
@@ -35,12 +36,7 @@ P003::~P003() = default;
 engine::Node* P003::createSceneNode(void* data) {
     auto* scene = new P003();
     scene->setSceneData(data);
-    if (!scene->init()) {
-        scene->release();
-        return nullptr;
-    }
-    scene->autorelease();
-    return scene;
+    return engine::createInitialised(scene, [](P003* made) { return made->init(); });
 }
 
 void P003::asyncLoadSceneResource() {

@@ -3,6 +3,7 @@
 
 #include "engine/actions/actions.h"
 #include "engine/base/log.h"
+#include "engine/base/ref.h"
 #include "engine/base/state_reset.h"
 #include "engine/render/texture_cache.h"
 #include "engine/scene/color_layer.h"
@@ -38,12 +39,7 @@ void P004::resetState() {
 engine::Node* P004::createSceneNode(void* data) {
     auto* scene = new P004();
     scene->setSceneData(data);
-    if (!scene->init()) {
-        scene->release();
-        return nullptr;
-    }
-    scene->autorelease();
-    return scene;
+    return engine::createInitialised(scene, [](P004* made) { return made->init(); });
 }
 
 void P004::asyncLoadSceneResource() {

@@ -5,6 +5,7 @@
 
 #include "engine/actions/actions.h"
 #include "engine/base/log.h"
+#include "engine/base/ref.h"
 #include "engine/base/state_reset.h"
 #include "engine/scene/color_layer.h"
 #include "game/m_public_ui.h"
@@ -38,12 +39,7 @@ void P008::resetState() {
 engine::Node* P008::createSceneNode(void* data) {
     auto* scene = new P008();
     scene->setSceneData(data);
-    if (!scene->init()) {
-        scene->release();
-        return nullptr;
-    }
-    scene->autorelease();
-    return scene;
+    return engine::createInitialised(scene, [](P008* made) { return made->init(); });
 }
 
 void P008::asyncLoadSceneResource() {
