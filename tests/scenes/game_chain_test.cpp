@@ -1,0 +1,242 @@
+// The whole game as a child's first hour: a fresh install, every room of the map played to
+// its finish and back, the contest when its scenes are there, a relaunch that keeps the
+// progress but not the look, and a long session of scene switches with flat memory.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "engine/platform/file_utils.h"
+#include "engine/render/texture_cache.h"
+#include "game/records/model_info.h"
+#include "scenes/game_chain_support.h"
+#include "toolkit/bridge/zx_utils.h"
+
+namespace {
+
+using chaintest::GameChainTest;
+
+bool fileExists(const std::string& path) { return engine::FileUtils::getInstance().isFileExist(path); }
+
+int candies() { return MUtils::getUnlockItemNum(1) + MUtils::getUnlockItemNum(2) + MUtils::getUnlockItemNum(3); }
+
+TEST_F(GameChainTest, AFreshInstallPlaysEveryRoomAndARelaunchKeepsTheProgressButNotTheLook) {
+    P015* map = startFreshInstall();
+    ASSERT_TRUE(map) << "the fresh install did not reach the map";
+    shot(15, "start");
+    EXPECT_FALSE(store().getBoolForKey("isFirstPlay", true));
+    EXPECT_EQ(MUtils::getModelInfo(), ModelInfo::playerDefault()) << "nothing styled yet";
+    ASSERT_FALSE(_claimed.empty()) << "the first album offered a reached sticker";
+    EXPECT_TRUE(store().getBoolForKey("achievement:" + _claimed, false));
+    EXPECT_FALSE(store().getBoolForKey(P015::kAchieveTipsKey, true));
+    EXPECT_FLOAT_EQ(MUtils::getStar(), 10) << "a fresh install has a full prom bar";
+    expectNoContentMisses("the start");
+
+    // The hair salon: the custom hair it makes is hers for good, the experience flies in on the map.
+    int levelEx = MUtils::getLevelEx();
+    enterRoom(GameNumberHair);
+    playHairSalon();
+    EXPECT_EQ(MUtils::s_lastGetLevelEx, 10);
+    EXPECT_TRUE(MUtils::isDiyHairUnlocked("008"));
+    EXPECT_TRUE(store().getBoolForKey("DiyHairs:008", false));
+    EXPECT_EQ(MUtils::getModelInfo().diyHair, "008");
+    ASSERT_TRUE(backOnMap());
+    EXPECT_EQ(MUtils::getLevelEx(), levelEx + 10);
+    EXPECT_EQ(store().getIntegerForKey("levelEx", -1), levelEx + 10);
+    EXPECT_EQ(MUtils::s_lastGetLevelEx, 0);
+    EXPECT_TRUE(store().getBoolForKey(P015::kNotificationKey, false)) << "after the first activity";
+    EXPECT_FALSE(g_isMiniGameFinish);
+    expectNoContentMisses("the hair salon");
+
+    // The makeup: the painted face and the chosen skin stay with her.
+    levelEx = MUtils::getLevelEx();
+    enterRoom(GameNumberMakeup);
+    playMakeup();
+    ASSERT_TRUE(backOnMap());
+    EXPECT_TRUE(MUtils::getMakeupTexture()) << "the painted face, captured as she left";
+    EXPECT_EQ(MUtils::getModelInfo().skin, "002");
+    EXPECT_EQ(MUtils::getLevelEx(), levelEx + 10);
+    EXPECT_TRUE(store().getBoolForKey("first_rate_show", false)) << "the second return offers the rating";
+    expectNoContentMisses("the makeup");
+
+    // The dress-up: a new look, a photo in the album, and a full gift bar pays candies.
+    levelEx = MUtils::getLevelEx();
+    int candiesBefore = candies();
+    std::size_t photos = MUtils::getLocalPhotos().size();
+    enterRoom(GameNumberDressUp);
+    playDressUp();
+    ASSERT_TRUE(backOnMap());
+    const ModelInfo& look = MUtils::getModelInfo();
+    EXPECT_EQ(look.hair, "003");
+    EXPECT_EQ(look.diyHair, "") << "a table hair replaces the custom one";
+    EXPECT_EQ(look.dress, "002");
+    EXPECT_EQ(look.tiara, "002");
+    ASSERT_EQ(MUtils::getLocalPhotos().size(), photos + 1);
+    EXPECT_TRUE(fileExists(MUtils::getLocalPhotoPath(MUtils::getLocalPhotos().back().name)));
+    EXPECT_EQ(store().getStringForKey("photos"), MUtils::getLocalPhotos().back().name);
+    EXPECT_EQ(candies(), candiesBefore + 5) << "the full gift bar's reward";
+    EXPECT_EQ(store().getIntegerForKey("unlockItem01") + store().getIntegerForKey("unlockItem02") +
+                  store().getIntegerForKey("unlockItem03"),
+              candies());
+    EXPECT_EQ(MUtils::getLevelEx(), levelEx + 10);
+    expectNoContentMisses("the dress-up");
+
+    // The mask design, and the try-on that takes the new mask into the dress-up.
+    std::size_t masks = MUtils::getAllMasks().size();
+    enterRoom(GameNumberMask);
+    playMaskDesign();
+    ASSERT_EQ(MUtils::getAllMasks().size(), masks + 1);
+    const std::string maskName = ZXUtils::stringAddInt("", static_cast<int>(masks + 1), 3);
+    EXPECT_EQ(MUtils::s_tryItOnName, maskName);
+    EXPECT_TRUE(fileExists(MUtils::getMaskPath(MUtils::getAllMasks().back().name)));
+    EXPECT_FALSE(store().getStringForKey("masks").empty());
+    wearTriedOnMask(maskName);
+    EXPECT_EQ(MUtils::s_tryItOnKey, "") << "the hand-over is used once";
+    ASSERT_TRUE(backOnMap());
+    EXPECT_EQ(MUtils::getModelInfo().mask, maskName);
+    expectNoContentMisses("the mask design and its try-on");
+
+    // The photo studio: the poster it saves shows on the studio's building.
+    enterRoom(GameNumberStudio);
+    playStudio();
+    EXPECT_TRUE(MUtils::s_isNewPoster);
+    int poster = store().getIntegerForKey("poster", 0);
+    ASSERT_TRUE(poster == 1 || poster == 2) << poster;
+    EXPECT_TRUE(fileExists(P002::posterPath(poster)));
+    ASSERT_TRUE(backOnMap());
+    EXPECT_FALSE(MUtils::s_isNewPoster) << "the map showed the news";
+    expectNoContentMisses("the photo studio");
+
+    // The training: her run's reward is experience.
+    levelEx = MUtils::getLevelEx();
+    enterRoom(GameNumberTrain);
+    playTraining();
+    ASSERT_TRUE(backOnMap());
+    EXPECT_EQ(MUtils::getLevelEx(), levelEx + _trainReward);
+    EXPECT_EQ(MUtils::getLevel(), MUtils::getLevel(MUtils::getLevelEx()));
+    expectNoContentMisses("the training");
+
+    // The mystery house: the first cane is bought when every balance covers it, else nothing is spent.
+    enterRoom(GameNumberMysteryHouse);
+    playMysteryHouse();
+    bool affordable = _candiesBefore[0] >= 1 && _candiesBefore[1] >= 2 && _candiesBefore[2] >= 1;
+    EXPECT_EQ(MUtils::isOtherItemUnlocked("prop:001"), affordable);
+    EXPECT_EQ(store().getBoolForKey("prop:001", false), affordable);
+    EXPECT_EQ(candies(), std::accumulate(_candiesBefore.begin(), _candiesBefore.end(), 0) - (affordable ? 4 : 0));
+    ASSERT_TRUE(backOnMap());
+    expectNoContentMisses("the mystery house");
+
+    // A relaunch: what was saved comes back, the look starts again.
+    const int stars = static_cast<int>(MUtils::getStar());
+    const int experience = MUtils::getLevelEx();
+    const std::vector<int> balances = {MUtils::getUnlockItemNum(1), MUtils::getUnlockItemNum(2),
+                                       MUtils::getUnlockItemNum(3)};
+    const std::string photoList = store().getStringForKey("photos");
+    const std::string maskList = store().getStringForKey("masks");
+    harness.restartProcess();
+    host = toolkit::testing::FakeHost::install();
+    EXPECT_EQ(MUtils::s_stars, -1) << "nothing of the game is left in memory";
+    launch();
+    ASSERT_TRUE(harness.stepUntil([this] { return running<P001>() != nullptr; }, 60 * 5));
+    harness.stepFrames(2);
+    shot(1, "relaunched");
+    EXPECT_FLOAT_EQ(MUtils::getStar(), stars);
+    EXPECT_EQ(MUtils::getLevelEx(), experience);
+    EXPECT_EQ(MUtils::getUnlockItemNum(1), balances[0]);
+    EXPECT_EQ(MUtils::getUnlockItemNum(2), balances[1]);
+    EXPECT_EQ(MUtils::getUnlockItemNum(3), balances[2]);
+    EXPECT_TRUE(MUtils::isDiyHairUnlocked("008"));
+    EXPECT_EQ(MUtils::isOtherItemUnlocked("prop:001"), affordable);
+    ASSERT_EQ(MUtils::getLocalPhotos().size(), photos + 1);
+    EXPECT_EQ(MUtils::getLocalPhotos().back().name, photoList);
+    ASSERT_EQ(MUtils::getAllMasks().size(), masks + 1);
+    EXPECT_EQ(store().getStringForKey("masks"), maskList);
+    bool reached = false, claimed = false;
+    MUtils::getAchievementInfo(_claimed, reached, claimed);
+    EXPECT_TRUE(claimed) << "the claimed sticker stays claimed";
+    EXPECT_EQ(MUtils::getModelInfo(), ModelInfo::playerDefault()) << "the look is not saved";
+    EXPECT_FALSE(MUtils::getMakeupTexture());
+
+    // Back on the map there is no story and no first album spotlight any more.
+    harness.stepUntil([&] { return running<P001>()->getPlayButton()->isEnabled(); }, 120);
+    harness.stepFrames(2);
+    harness.tap(engine::Vec2(60, 700));
+    ASSERT_EQ(waitForSwitch(2), GameNumberMap);
+    map = waitForScene<P015>();
+    ASSERT_TRUE(map);
+    EXPECT_TRUE(map->getPublicUI()->isVisible()) << "no story the second time";
+    settleMap();
+    shot(15, "relaunched");
+    expectNoContentMisses("the relaunch");
+}
+
+// The contest's scenes come from their own branches: the chain runs once all four are in.
+TEST_F(GameChainTest, TheContestRunsFromThePartyThroughTheShowToTheMatchAndBack) {
+    std::string missing;
+    for (int number : {GameNumberParty, GameNumberStage, GameNumberVoting, GameNumberMatch})
+        if (!PLoader::getLoader(number)) missing += (missing.empty() ? "" : ", ") + std::to_string(number);
+    if (!missing.empty()) GTEST_SKIP() << "the contest scenes are not all registered yet (missing: " << missing << ")";
+    ADD_FAILURE() << "the contest chain is registered: its play-through belongs here";
+}
+
+// A long session: the rooms' scenes entered over and over. The nodes under the running scene
+// and the cached textures come back to the same counts, and the process grows by little.
+long residentKilobytes() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+class GameSwitchLoopTest : public scenetest::LaunchedGameTest {};
+
+TEST_F(GameSwitchLoopTest, AThousandSceneSwitchesLeaveNodesTexturesAndMemoryFlat) {
+    ZXUtils::start();
+    MUtils::initAllData();
+    engine::SettingsStore::getInstance().setBoolForKey(P015::kStoryKey, false);
+    harness.runEmptyScene();
+    const std::vector<GameNumber> cycle = {GameNumberMap,   GameNumberHair,    GameNumberMakeup,
+                                           GameNumberTrain, GameNumberDressUp, GameNumberMask,
+                                           GameNumberStudio, GameNumberMysteryHouse};
+    auto switchTo = [&](GameNumber number) {
+        Loading::gotoScene(number, nullptr);
+        return harness.stepUntil(
+            [&] { return !Loading::s_isLoading && !Loading::getRunningOverlay() && running<PBase>(); }, 1500);
+    };
+    struct Counts {
+        int nodes;
+        std::size_t textures;
+    };
+    auto counts = [&] {
+        harness.stepFrames(1);
+        return Counts{chaintest::countNodes(harness.director()->getRunningScene()),
+                      engine::TextureCache::getInstance().getTextureCount()};
+    };
+    // A first round warms the caches that stay for the run (fonts, shaders, the message table).
+    const int rounds = 125;  // 125 rounds of 8 scenes: 1,000 switches
+    std::vector<Counts> first;
+    long warmKb = 0;
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t i = 0; i < cycle.size(); ++i) {
+            ASSERT_TRUE(switchTo(cycle[i])) << "switch to " << cycle[i] << " in round " << round;
+            if (round == 1) first.push_back(counts());
+            if (round == rounds - 1) {
+                Counts last = counts();
+                EXPECT_EQ(last.nodes, first[i].nodes) << "nodes under scene " << cycle[i];
+                EXPECT_EQ(last.textures, first[i].textures) << "textures with scene " << cycle[i];
+            }
+        }
+        if (round == 1) warmKb = residentKilobytes();
+    }
+    long grownKb = residentKilobytes() - warmKb;
+    std::printf("switch loop: resident memory grew by %ld kB over %d switches\n", grownKb,
+                (rounds - 2) * static_cast<int>(cycle.size()));
+    EXPECT_LT(grownKb, 32 * 1024) << "the process keeps growing with every switch";
+}
+
+}  // namespace
