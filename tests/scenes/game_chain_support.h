@@ -213,9 +213,9 @@ class GameChainTest : public scenetest::LaunchedGameTest {
         if (waitForSwitch(2) != GameNumberMap) return nullptr;
         P015* map = waitForScene<P015>();
         if (!map) return nullptr;
-        shot(15, "story");
         for (int tap = 0; tap < 8 && store().getBoolForKey(P015::kStoryKey, true); ++tap) {
             harness.stepFrames(150);
+            if (tap == 0) shot(15, "story");
             harness.tap(Vec2(384, 300));
             harness.stepFrames(2);
         }
