@@ -132,8 +132,8 @@ class GameChainTest : public scenetest::LaunchedGameTest {
         const char* folder = demoFolder();
         if (!folder) return;
         static const std::map<int, const char*> names = {
-            {1, "welcome"}, {2, "studio"}, {3, "hair"},  {4, "makeup"}, {5, "training"},
-            {6, "dressup"}, {7, "party"},  {8, "mask"},  {9, "voting"}, {10, "match"},
+            {1, "welcome"}, {2, "studio"}, {3, "hair"}, {4, "makeup"}, {5, "training"},
+            {6, "dressup"}, {7, "party"},  {8, "mask"}, {9, "voting"}, {10, "match"},
             {11, "stage"},  {12, "house"}, {15, "map"}};
         auto name = names.find(scene);
         int step = ++_shotSteps[scene];
@@ -156,7 +156,8 @@ class GameChainTest : public scenetest::LaunchedGameTest {
     template <class T>
     T* waitForScene(int frames = 1500) {
         bool shown = harness.stepUntil(
-            [this] { return running<T>() && !Loading::s_isLoading && !Loading::getRunningOverlay(); }, frames);
+            [this] { return running<T>() && !Loading::s_isLoading && !Loading::getRunningOverlay(); },
+            frames);
         EXPECT_TRUE(shown) << "the scene did not come up";
         return running<T>();
     }
@@ -252,9 +253,9 @@ class GameChainTest : public scenetest::LaunchedGameTest {
                 quiet = 0;
                 continue;
             }
-            bool resting = !map->getLetterDialog() && !map->getAlbumDialog() && map->getScroll()->isEnabled() &&
-                           !map->isRewardPending() && !map->isLevelExPending() &&
-                           map->getScroll()->getNumberOfRunningActions() == 0;
+            bool resting = !map->getLetterDialog() && !map->getAlbumDialog() &&
+                           map->getScroll()->isEnabled() && !map->isRewardPending() &&
+                           !map->isLevelExPending() && map->getScroll()->getNumberOfRunningActions() == 0;
             quiet = resting ? quiet + 1 : 0;
         }
         EXPECT_GE(quiet, 30) << "the map's chain did not come to rest";
@@ -327,7 +328,9 @@ class GameChainTest : public scenetest::LaunchedGameTest {
     // ---- the activities, each to its finish
 
     P003* salon() const { return running<P003>(); }
-    ZXSprite* salonSprite(const std::string& name) const { return salon()->getSceneJson()->getSubSprite(name); }
+    ZXSprite* salonSprite(const std::string& name) const {
+        return salon()->getSceneJson()->getSubSprite(name);
+    }
     std::vector<Vec2> overTheHair(int rows, int columns) const {
         Vec2 centre = centreOf(salonSprite("washhair"));
         std::vector<Vec2> points;
@@ -447,7 +450,9 @@ class GameChainTest : public scenetest::LaunchedGameTest {
     }
 
     P006* dressUp() const { return running<P006>(); }
-    engine::Node* dressNode(const std::string& name) const { return dressUp()->getSceneJson()->getSubNode(name); }
+    engine::Node* dressNode(const std::string& name) const {
+        return dressUp()->getSceneJson()->getSubNode(name);
+    }
     void tapDressItem(const std::string& key, const std::string& name) {
         ZXScrollLayer* list = dressUp()->getScroll(key);
         ASSERT_TRUE(list) << key;
@@ -551,8 +556,8 @@ class GameChainTest : public scenetest::LaunchedGameTest {
         tapNode(maskItem("colorScrollView", "002"));
         tapNode(publicButton(MPublicUI::UITagNext), 1.5f);
         Vec2 middle = centreOf(maskNode("bcolor"));
-        maskDrag(maskNode("pen"), {middle, middle + Vec2(60, 0), middle + Vec2(60, 40), middle + Vec2(-60, 20)},
-                 6);
+        maskDrag(maskNode("pen"),
+                 {middle, middle + Vec2(60, 0), middle + Vec2(60, 40), middle + Vec2(-60, 20)}, 6);
         shot(8, "painted");
         tapNode(publicButton(MPublicUI::UITagNext), 1.5f);
         tapNode(maskItem("decoScrollView", "001"));
@@ -631,7 +636,8 @@ class GameChainTest : public scenetest::LaunchedGameTest {
                 target = r.getMidX();
             }
             if (bad && r.getMinY() < area.getMaxY() + 700)
-                danger.push_back({r.getMinX() - area.size.width / 2 - 30, r.getMaxX() + area.size.width / 2 + 30});
+                danger.push_back(
+                    {r.getMinX() - area.size.width / 2 - 30, r.getMaxX() + area.size.width / 2 + 30});
         }
         float best = here;
         float bestCost = 1e9f;
@@ -700,14 +706,17 @@ class GameChainTest : public scenetest::LaunchedGameTest {
         ZXScrollLayer* list = shelf->getSubScrollLayer("scroll");
         ZXLayerJson* item = nullptr;
         for (ZXScrollItem* entry : list->getItems())
-            if (entry->getContentNode()->getName() == "001") item = dynamic_cast<ZXLayerJson*>(entry->getContentNode());
+            if (entry->getContentNode()->getName() == "001")
+                item = dynamic_cast<ZXLayerJson*>(entry->getContentNode());
         ASSERT_TRUE(item);
-        float target = list->getFirstPagePosition().y + (list->getContentSize().height - 200) - item->getPositionY();
+        float target =
+            list->getFirstPagePosition().y + (list->getContentSize().height - 200) - item->getPositionY();
         float clamped = std::max(list->getMinPosition(), std::min(list->getMaxPosition(), target));
         list->setPositionY(std::max(list->getFirstPagePosition().y, clamped));
         settle(0.1f);
         shot(12, "shelf");
-        _candiesBefore = {MUtils::getUnlockItemNum(1), MUtils::getUnlockItemNum(2), MUtils::getUnlockItemNum(3)};
+        _candiesBefore = {MUtils::getUnlockItemNum(1), MUtils::getUnlockItemNum(2),
+                          MUtils::getUnlockItemNum(3)};
         tapNode(item->getSubNode("exchange"), 0.5f);
         shot(12, "exchange");
         // The presentation of a bought prop: closed, the player stays in the house.

@@ -21,9 +21,13 @@ namespace {
 
 using chaintest::GameChainTest;
 
-bool fileExists(const std::string& path) { return engine::FileUtils::getInstance().isFileExist(path); }
+bool fileExists(const std::string& path) {
+    return engine::FileUtils::getInstance().isFileExist(path);
+}
 
-int candies() { return MUtils::getUnlockItemNum(1) + MUtils::getUnlockItemNum(2) + MUtils::getUnlockItemNum(3); }
+int candies() {
+    return MUtils::getUnlockItemNum(1) + MUtils::getUnlockItemNum(2) + MUtils::getUnlockItemNum(3);
+}
 
 TEST_F(GameChainTest, AFreshInstallPlaysEveryRoomAndARelaunchKeepsTheProgressButNotTheLook) {
     P015* map = startFreshInstall();
@@ -127,7 +131,8 @@ TEST_F(GameChainTest, AFreshInstallPlaysEveryRoomAndARelaunchKeepsTheProgressBut
     bool affordable = _candiesBefore[0] >= 1 && _candiesBefore[1] >= 2 && _candiesBefore[2] >= 1;
     EXPECT_EQ(MUtils::isOtherItemUnlocked("prop:001"), affordable);
     EXPECT_EQ(store().getBoolForKey("prop:001", false), affordable);
-    EXPECT_EQ(candies(), std::accumulate(_candiesBefore.begin(), _candiesBefore.end(), 0) - (affordable ? 4 : 0));
+    EXPECT_EQ(candies(),
+              std::accumulate(_candiesBefore.begin(), _candiesBefore.end(), 0) - (affordable ? 4 : 0));
     ASSERT_TRUE(backOnMap());
     expectNoContentMisses("the mystery house");
 
@@ -180,7 +185,8 @@ TEST_F(GameChainTest, TheContestRunsFromThePartyThroughTheShowToTheMatchAndBack)
     std::string missing;
     for (int number : {GameNumberParty, GameNumberStage, GameNumberVoting, GameNumberMatch})
         if (!PLoader::getLoader(number)) missing += (missing.empty() ? "" : ", ") + std::to_string(number);
-    if (!missing.empty()) GTEST_SKIP() << "the contest scenes are not all registered yet (missing: " << missing << ")";
+    if (!missing.empty())
+        GTEST_SKIP() << "the contest scenes are not all registered yet (missing: " << missing << ")";
     ADD_FAILURE() << "the contest chain is registered: its play-through belongs here";
 }
 
@@ -200,8 +206,8 @@ TEST_F(GameSwitchLoopTest, AThousandSceneSwitchesLeaveNodesTexturesAndMemoryFlat
     MUtils::initAllData();
     engine::SettingsStore::getInstance().setBoolForKey(P015::kStoryKey, false);
     harness.runEmptyScene();
-    const std::vector<GameNumber> cycle = {GameNumberMap,   GameNumberHair,    GameNumberMakeup,
-                                           GameNumberTrain, GameNumberDressUp, GameNumberMask,
+    const std::vector<GameNumber> cycle = {GameNumberMap,    GameNumberHair,        GameNumberMakeup,
+                                           GameNumberTrain,  GameNumberDressUp,     GameNumberMask,
                                            GameNumberStudio, GameNumberMysteryHouse};
     auto switchTo = [&](GameNumber number) {
         Loading::gotoScene(number, nullptr);
