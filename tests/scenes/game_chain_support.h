@@ -325,6 +325,22 @@ class GameChainTest : public scenetest::LaunchedGameTest {
         return map;
     }
 
+    // The phone button opens the photo feed: the names of its rows, newest first; closed again.
+    std::vector<std::string> readFeed() {
+        P015* map = running<P015>();
+        std::vector<std::string> names;
+        if (!map) return names;
+        tapNode(publicButton(MPublicUI::UITagPhone), 1.0f);
+        QVModalDialog* feed = map->getBlogDialog();
+        if (!feed) return names;
+        shot(15, "feed");
+        if (ZXScrollLayer* list = map->getBlogList())
+            for (ZXScrollItem* row : list->getItems())
+                names.push_back(ZXBase::convertToZXBase(row->getContentNode())->getUserString());
+        tapNode(contentOf(feed)->getSubNode("close"), 1.0f);
+        return names;
+    }
+
     // ---- the activities, each to its finish
 
     P003* salon() const { return running<P003>(); }
@@ -719,14 +735,16 @@ class GameChainTest : public scenetest::LaunchedGameTest {
                           MUtils::getUnlockItemNum(3)};
         tapNode(item->getSubNode("exchange"), 0.5f);
         shot(12, "exchange");
-        // The presentation of a bought prop: closed, the player stays in the house.
+        // The prompt that follows (the bought prop presented, or not enough candies): "no".
+        ZXLayerJson* prompt = nullptr;
         for (engine::Node* child : scene->getChildren()) {
             auto* dialog = dynamic_cast<QVModalDialog*>(child);
             ZXLayerJson* layout = dialog && dialog != scene->getStoreDialog() ? contentOf(dialog) : nullptr;
-            if (layout && layout->hasSubNode("no")) tapNode(layout->getSubNode("no"), 1.0f);
+            if (layout && layout->hasSubNode("no")) prompt = layout;
         }
-        scene->getStoreDialog()->close();
-        settle(1.0f);
+        ASSERT_TRUE(prompt) << "the exchange answered nothing";
+        tapNode(prompt->getSubNode("no"), 1.0f);
+        tapNode(shelf->getSubNode("close"), 1.0f);
         tapNode(publicButton(MPublicUI::UITagMap), 0.1f);
         EXPECT_EQ(waitForSwitch(2), GameNumberMap);
     }

@@ -54,6 +54,7 @@ TEST_F(GameChainTest, AFreshInstallPlaysEveryRoomAndARelaunchKeepsTheProgressBut
     EXPECT_EQ(store().getIntegerForKey("levelEx", -1), levelEx + 10);
     EXPECT_EQ(MUtils::s_lastGetLevelEx, 0);
     EXPECT_TRUE(store().getBoolForKey(P015::kNotificationKey, false)) << "after the first activity";
+    EXPECT_EQ(store().getIntegerForKey("stars", -1), 10) << "the hood's star on a full bar keeps it full";
     EXPECT_FALSE(g_isMiniGameFinish);
     expectNoContentMisses("the hair salon");
 
@@ -83,7 +84,10 @@ TEST_F(GameChainTest, AFreshInstallPlaysEveryRoomAndARelaunchKeepsTheProgressBut
     ASSERT_EQ(MUtils::getLocalPhotos().size(), photos + 1);
     EXPECT_TRUE(fileExists(MUtils::getLocalPhotoPath(MUtils::getLocalPhotos().back().name)));
     EXPECT_EQ(store().getStringForKey("photos"), MUtils::getLocalPhotos().back().name);
+    EXPECT_EQ(readFeed(), std::vector<std::string>{MUtils::getLocalPhotos().back().name})
+        << "the photo shows in the map's feed";
     EXPECT_EQ(candies(), candiesBefore + 5) << "the full gift bar's reward";
+    EXPECT_EQ(MUtils::s_lastGetRewardNum, 0) << "the map flew the candies in";
     EXPECT_EQ(store().getIntegerForKey("unlockItem01") + store().getIntegerForKey("unlockItem02") +
                   store().getIntegerForKey("unlockItem03"),
               candies());
