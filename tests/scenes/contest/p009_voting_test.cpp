@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/headless_audio_sink.h"
+#include "engine/render/image.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "engine/testing/harness.h"
@@ -37,7 +39,7 @@ engine::Node* createMatchStandIn(void*) {
 
 class VotingShowTest : public ::testing::Test {
   protected:
-    VotingShowTest() : harness(quiet()) {
+    explicit VotingShowTest(bool rendering = false) : harness(options(rendering)) {
         host = toolkit::testing::FakeHost::install();
         harness.addBackgroundWait(ZXLayerJsonPreload::waitForWorkers);
         harness.runEmptyScene();
@@ -45,14 +47,15 @@ class VotingShowTest : public ::testing::Test {
         MUtils::initAllData();
     }
 
-    static engine::testing::Harness::Options quiet() {
+    // Frames are drawn only where a test looks at the picture: software GL is slow.
+    static engine::testing::Harness::Options options(bool rendering) {
         engine::testing::Harness::Options options;
-        options.rendering = false;
+        options.rendering = rendering;
         return options;
     }
 
     void stepSeconds(float seconds) {
-        harness.stepFrames(static_cast<int>(seconds / engine::testing::Harness::kFrameInterval + 0.5f));
+        harness.stepFrames(static_cast<int>(seconds / frameSeconds + 0.5f), frameSeconds);
     }
 
     P009* runningScene() const {
@@ -66,15 +69,15 @@ class VotingShowTest : public ::testing::Test {
     // Through the switch, as the stage design leads here; returns once the overlay has gone.
     P009* enter() {
         Loading::gotoScene(9, nullptr);
-        bool shown =
-            harness.stepUntil([this] { return runningScene() && !Loading::getRunningOverlay(); }, 1200);
+        bool shown = harness.stepUntil([this] { return runningScene() && !Loading::getRunningOverlay(); },
+                                       1200, frameSeconds);
         EXPECT_TRUE(shown) << "the switch did not show the voting show";
         return runningScene();
     }
 
     // Waits until the host has spoken, then taps her: the first contestant walks in.
     void dismissHost(P009* scene) {
-        ASSERT_TRUE(harness.stepUntil([scene] { return scene->getHost()->getTag() == 1; }, 600))
+        ASSERT_TRUE(harness.stepUntil([scene] { return scene->getHost()->getTag() == 1; }, 600, frameSeconds))
             << "the host never finished her introduction";
         tap(scene->getHost());
         stepSeconds(P009::kWalkSeconds + 0.1f);
@@ -130,6 +133,7 @@ class VotingShowTest : public ::testing::Test {
         return shared;
     }
 
+    float frameSeconds = engine::testing::Harness::kFrameInterval;
     engine::testing::Harness harness;
     std::shared_ptr<toolkit::testing::FakeHost> host;
     PLoader matchStandIn{GameNumberMatch, createMatchStandIn, nullptr, PLoader::Role::StandIn};
@@ -400,6 +404,50 @@ TEST_F(VotingShowTest, TheSwitchPreloadsTheSkeletonsBeforeTheShowIsBuilt) {
     EXPECT_TRUE(cache->getSkeletonData("game/skeleton/clothes/cloak/cloak10.json"));
     EXPECT_TRUE(cache->getSkeletonData("game/skeleton/boy/boy3.json"));
     EXPECT_TRUE(cache->getSkeletonData("game/skeleton/special/special_b/special02_down.json"));
+}
+
+// ---- pictures
+
+class VotingShowPictureTest : public VotingShowTest {
+  protected:
+    VotingShowPictureTest() : VotingShowTest(true) { frameSeconds = 0.05f; }
+    std::string pathOf(const char* name) const {
+        const char* folder = std::getenv("ORVANE_PICTURES");
+        return (folder ? std::string(folder) + "/" : harness.writableFolder()) + name;
+    }
+    // The frame's colour at a world point (frame size = design size).
+    engine::Color4B pixelAt(const engine::Vec2& point) const {
+        engine::RefPtr<engine::Image> screen = harness.readScreen();
+        if (!screen) return {};
+        int x = static_cast<int>(point.x);
+        int y = screen->getHeight() - 1 - static_cast<int>(point.y);
+        const uint8_t* p = screen->getData() + (static_cast<std::size_t>(y) * screen->getWidth() + x) * 4;
+        return engine::Color4B(p[0], p[1], p[2], p[3]);
+    }
+};
+
+// Writes $ORVANE_PICTURES/p009_*.png (the test's own folder without it) at each step of the
+// show, for a person to look at; the pixels it checks show that each step drew.
+TEST_F(VotingShowPictureTest, EachStepOfTheShowDrawsWhatChanges) {
+    P009* scene = enter();
+    ASSERT_TRUE(scene);
+    harness.step(frameSeconds);
+    EXPECT_TRUE(harness.saveFrameAsPng(pathOf("p009_1_host.png")));
+    dismissHost(scene);
+    stepSeconds(0.3f);
+    EXPECT_TRUE(harness.saveFrameAsPng(pathOf("p009_2_first_contestant.png")));
+    const engine::Vec2 third = centreOf(scene->getVoteButton(3));
+    const engine::Color4B unlit = pixelAt(third);
+
+    tap(scene->getVoteButton(3));
+    stepSeconds(0.65f);
+    EXPECT_TRUE(harness.saveFrameAsPng(pathOf("p009_3_three_stars.png")));
+    EXPECT_NE(pixelAt(third), unlit) << "the third star lights up over its button";
+    stepSeconds(0.7f);
+    EXPECT_TRUE(harness.saveFrameAsPng(pathOf("p009_4_changing_places.png")));
+    stepSeconds(1.2f);
+    EXPECT_TRUE(harness.saveFrameAsPng(pathOf("p009_5_second_contestant.png")));
+    EXPECT_EQ(pixelAt(third), unlit) << "the stars are out again for the next one";
 }
 
 }  // namespace
