@@ -150,7 +150,8 @@ TEST_F(VotingShowTest, TheStageShowsTheDesignedLookAndTheHostSpeaksBeforeATapSta
     P009* scene = enter();
     ASSERT_TRUE(scene);
     EXPECT_EQ(scene->getGameNumber(), GameNumberVoting);
-    EXPECT_GE(host->callsOf(HostAction::HideBanner).size(), 1u) << "the show has no banner";
+    EXPECT_TRUE(host->callsOf(HostAction::ShowBanner).empty()) << "the show has no banner";
+    EXPECT_GE(host->callsOf(HostAction::HideBanner).size(), 1u);
 
     ZXLayerJson* drawn = scene->getSceneJson()->getSubLayerJson("stage");
     ASSERT_TRUE(drawn);
