@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/audio/headless_audio_sink.h"
 #include "engine/particles/particle_system.h"
 #include "engine/platform/settings_store.h"
+#include "engine/render/image.h"
 #include "engine/scene/director.h"
 #include "engine/scene/layer.h"
 #include "engine/testing/content_check.h"
@@ -59,7 +61,8 @@ Vec2 worldCentre(engine::Node* node) {
 
 class PartyTest : public scenetest::LaunchedGameTest {
   protected:
-    PartyTest() {
+    explicit PartyTest(const engine::testing::Harness::Options& options = scenetest::quietOptions())
+        : LaunchedGameTest(options) {
         harness.runEmptyScene();
         ZXUtils::start();
         ConfigLanguageSetting::instance()->setCurLanguage(0);
@@ -520,6 +523,46 @@ TEST_F(PartyTest, ThePhotoLeavesTheTalkDialogOutAndPutsItBack) {
     party->onSnapshotBefore();
     party->onSnapshotAfter();
     EXPECT_FALSE(party->getDialog()->isVisible()) << "a closed dialog stays closed";
+}
+
+// Draws the party as a person follows it and writes each moment to $ORVANE_PICTURES (the
+// test's own folder without it): the hall, the chosen partner's greeting, his theme, the
+// ways on, and the charms prompt of a partner the level does not open yet.
+class PartyPicturesTest : public PartyTest {
+  protected:
+    PartyPicturesTest() : PartyTest(engine::testing::Harness::Options()) {}
+
+    engine::RefPtr<engine::Image> save(const char* name) {
+        const char* folder = std::getenv("ORVANE_PICTURES");
+        std::string path =
+            (folder ? std::string(folder) + "/" : harness.writableFolder()) + "p007_" + name + ".png";
+        EXPECT_TRUE(harness.saveFrameAsPng(path)) << path;
+        return harness.readScreen();
+    }
+    static bool same(engine::Image* a, engine::Image* b) {
+        return a && b && a->getDataLen() == b->getDataLen() &&
+               std::memcmp(a->getData(), b->getData(), a->getDataLen()) == 0;
+    }
+};
+
+TEST_F(PartyPicturesTest, TheHallAndTheTalkCanBeFollowedInPictures) {
+    setLevel(2);
+    ASSERT_TRUE(enter());
+    engine::RefPtr<engine::Image> hall = save("1_hall");
+    tapPartner(2, 0.7f);
+    engine::RefPtr<engine::Image> greeting = save("2_greeting");
+    tap(party->getDialog(), 0.3f);
+    engine::RefPtr<engine::Image> theme = save("3_theme");
+    tap(party->getDialog(), 0.3f);
+    engine::RefPtr<engine::Image> waysOn = save("4_ways_on");
+    tapAt(emptyHallSpot(), 0.4f);
+    tapPartner(3, 0.8f);
+    engine::RefPtr<engine::Image> charms = save("5_charms_prompt");
+
+    EXPECT_FALSE(same(hall.get(), greeting.get()));
+    EXPECT_FALSE(same(greeting.get(), theme.get()));
+    EXPECT_FALSE(same(theme.get(), waysOn.get()));
+    EXPECT_FALSE(same(waysOn.get(), charms.get()));
 }
 
 }  // namespace
