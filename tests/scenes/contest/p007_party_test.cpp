@@ -235,6 +235,9 @@ TEST_F(PartyTest, TheHallOpensAtItsLastPageSlidesToTheFirstAndShowsEveryPartnerA
     harness.stepUntil([this] { return !Loading::getRunningOverlay(); }, 1200);
     stepSeconds(0.2f);
     EXPECT_FALSE(scroll->isEnabled()) << "closed while it slides";
+    harness.tap(worldCentre(party->getPartner(4)));
+    stepSeconds(0.1f);
+    EXPECT_EQ(party->getChosenPartner(), 0) << "no partner is chosen while the hall slides";
     stepSeconds(1.5f);
     EXPECT_TRUE(scroll->isEnabled());
     EXPECT_FLOAT_EQ(scroll->getPositionX(), scroll->getFirstPagePosition().x);
