@@ -59,8 +59,9 @@ void P011::startGame() {
             if (!prompt) return;
             prompt->setVisible(true);
             prompt->setOpacity(255);
-            prompt->runAction(engine::RepeatForever::create(engine::Sequence::create(
-                engine::FadeOut::create(kContinueFadeSeconds), engine::FadeIn::create(kContinueFadeSeconds))));
+            prompt->runAction(engine::RepeatForever::create(
+                engine::Sequence::create(engine::FadeOut::create(kContinueFadeSeconds),
+                                         engine::FadeIn::create(kContinueFadeSeconds))));
         },
         kHostMinimumWait);
 }

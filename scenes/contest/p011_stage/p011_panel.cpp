@@ -34,7 +34,8 @@ void P011::initBottomUI() {
     if (panel) {
         ZXUtils::setNodeAnchorPoint(panel, engine::Vec2(0, 0));
         if (engine::Node* parent = panel->getParent())
-            panel->setPosition(parent->convertToNodeSpace(engine::Director::getInstance()->getVisibleOrigin()));
+            panel->setPosition(
+                parent->convertToNodeSpace(engine::Director::getInstance()->getVisibleOrigin()));
         panel->saveCurrentPosition();
         panel->setEnabled(false, true);
         panel->setVisible(false);
@@ -74,8 +75,9 @@ void P011::wireItem(ZXSprite* item) {
         node->runAction(engine::ScaleTo::create(kPressSeconds, kPressedScale));
         return true;
     });
-    item->setOnTouchEnded(
-        [](engine::Node* node, ZXTouchEvent*) { node->runAction(engine::ScaleTo::create(kPressSeconds, 1.0f)); });
+    item->setOnTouchEnded([](engine::Node* node, ZXTouchEvent*) {
+        node->runAction(engine::ScaleTo::create(kPressSeconds, 1.0f));
+    });
     item->setOnClick([this](engine::Node* node, ZXTouchEvent* event) { onItemClick(node, event); });
     item->setOnSelected([this](engine::Node* node, bool selected) { showSelection(node, selected); });
 }
@@ -84,8 +86,8 @@ void P011::showSelection(engine::Node* item, bool selected) {
     engine::Node* particle = item->getChildByName(kSelectParticle);
     if (!particle && selected) {
         float scale = item->getScale() > 0 ? item->getScale() : 1;
-        if (engine::ParticleSystem* system = ZXUtils::playParticle(kSelectParticle, item, kSelectParticleZ, true,
-                                                                   true, engine::Vec2(), 1 / scale)) {
+        if (engine::ParticleSystem* system = ZXUtils::playParticle(kSelectParticle, item, kSelectParticleZ,
+                                                                   true, true, engine::Vec2(), 1 / scale)) {
             system->setPositionType(engine::ParticleSystem::PositionType::GROUPED);
             particle = system;
         }

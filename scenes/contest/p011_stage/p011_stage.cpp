@@ -2,7 +2,11 @@
 // two ways on to the voting show and the photo hooks.
 #include "scenes/contest/p011_stage/p011_stage.h"
 
+#include <cstdio>
+
 #include "engine/base/ref.h"
+#include "engine/render/texture2d.h"
+#include "engine/render/texture_cache.h"
 #include "engine/scene/color_layer.h"
 #include "game/m_public_ui.h"
 #include "game/m_utils.h"
@@ -45,6 +49,7 @@ bool P011::init() {
     initBottomUI();
     initStage();
     initNPC();
+    preloadStageVariants();
     return true;
 }
 
@@ -78,6 +83,25 @@ void P011::initStage() {
     setSelectedEffect("wall", stage.wall, "");
     setSelectedEffect("light", stage.light, "");
     setSelectedEffect("music", _currentMusicId, "");
+}
+
+void P011::preloadStageVariants() {
+    ZXLayerJson* stage = _stageManager.getStageJson();
+    if (!stage) return;
+    engine::WeakRef<P011> self(this);
+    for (const char* part : {"floor", "gate", "wall", "light"}) {
+        ZXSprite* sprite = stage->getSubSprite(part);
+        if (!sprite) continue;
+        for (int id = 1; id <= 4; ++id) {
+            char digits[8];
+            std::snprintf(digits, sizeof digits, "%02d", id);
+            std::string path = MUtils::newImageFilePath(sprite->getSpriteFileName(), digits);
+            if (path == sprite->getSpriteFileName()) continue;
+            engine::TextureCache::getInstance().addImageAsync(path, [self](engine::Texture2D* texture) {
+                if (P011* scene = self.get(); scene && texture) scene->_stageVariants.pushBack(texture);
+            });
+        }
+    }
 }
 
 void P011::doFinishEvent() {

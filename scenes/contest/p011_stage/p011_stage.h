@@ -13,13 +13,15 @@
 #include <string>
 
 #include "engine/base/ref.h"
+#include "engine/base/ref_vector.h"
 #include "game/m_stage_manager.h"
 #include "game/p_base.h"
 
 class ZXSprite;
 namespace engine {
 class Node;
-}
+class Texture2D;
+}  // namespace engine
 
 class P011 : public PBase {
   public:
@@ -67,6 +69,10 @@ class P011 : public PBase {
     engine::Node* getHost() const;
     const std::string& getCurrentTab() const { return _currentTab; }
     const std::string& getCurrentMusicId() const { return _currentMusicId; }
+    // The stage's other picture variants, decoded off the GL thread while the switch
+    // still covers the scene and kept for its life, so that a pick re-images its part
+    // without a stall.
+    const engine::RefVector<engine::Texture2D>& getStageVariants() const { return _stageVariants; }
 
   private:
     P011() = default;
@@ -79,6 +85,7 @@ class P011 : public PBase {
     void playPickBursts(const std::string& tab);
     // Disables the public button and slides it out, then opens the voting show.
     void leaveWith(int buttonTag);
+    void preloadStageVariants();
 
     MStageManager _stageManager;
     engine::WeakRef<ZXSprite> _panel;
@@ -86,4 +93,5 @@ class P011 : public PBase {
     std::string _currentTab;
     std::string _currentMusicId;
     bool _panelVisibleBeforePhoto = false;
+    engine::RefVector<engine::Texture2D> _stageVariants;
 };

@@ -3,6 +3,7 @@
 // each kind of pick, the stored stage and both ways on to the voting show.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/headless_audio_sink.h"
 #include "engine/particles/particle_system.h"
+#include "engine/render/image.h"
+#include "engine/render/texture2d.h"
 #include "engine/scene/director.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/scene.h"
@@ -42,9 +45,15 @@ PLoader g_votingStandIn(GameNumberVoting, createVotingStandIn, nullptr, PLoader:
 
 constexpr const char* kParticleSuffix = "_particle";
 
+engine::testing::Harness::Options sceneOptions(bool rendering) {
+    engine::testing::Harness::Options options;
+    options.rendering = rendering;
+    return options;
+}
+
 class StageDesignTest : public ::testing::Test {
   protected:
-    StageDesignTest() {
+    explicit StageDesignTest(bool rendering = false) : harness(sceneOptions(rendering)) {
         fakeHost = toolkit::testing::FakeHost::install();
         harness.addBackgroundWait(ZXLayerJsonPreload::waitForWorkers);
         harness.runEmptyScene();
@@ -52,7 +61,9 @@ class StageDesignTest : public ::testing::Test {
         MUtils::initAllData();
     }
 
-    void stepSeconds(float seconds) { harness.stepFrames(static_cast<int>(seconds * 60 + 0.5f)); }
+    void stepSeconds(float seconds) {
+        harness.stepFrames(static_cast<int>(seconds / frameSeconds + 0.5f), frameSeconds);
+    }
 
     P011* runningScene() const {
         engine::Scene* running = engine::Director::getInstance()->getRunningScene();
@@ -65,7 +76,8 @@ class StageDesignTest : public ::testing::Test {
     // Through the switch; returns once the overlay has gone and the host has started.
     P011* enter() {
         Loading::gotoScene(11, nullptr);
-        bool shown = harness.stepUntil([this] { return runningScene() && !Loading::getRunningOverlay(); }, 1200);
+        bool shown = harness.stepUntil([this] { return runningScene() && !Loading::getRunningOverlay(); },
+                                       1200, frameSeconds);
         EXPECT_TRUE(shown) << "the switch did not show the stage design";
         stepSeconds(0.1f);
         return runningScene();
@@ -129,7 +141,8 @@ class StageDesignTest : public ::testing::Test {
     }
     // The background track now playing, "" when none plays.
     static std::string musicPlaying() {
-        engine::AudioVoiceInfo voice = engine::AudioEngine::getInstance().getVoiceInfo(ZXUtils::getBackgroundMusicId());
+        engine::AudioVoiceInfo voice =
+            engine::AudioEngine::getInstance().getVoiceInfo(ZXUtils::getBackgroundMusicId());
         return voice.state == engine::AudioState::Playing ? voice.file : "";
     }
     static int switchingTo() {
@@ -149,6 +162,8 @@ class StageDesignTest : public ::testing::Test {
 
     engine::testing::Harness harness;
     std::shared_ptr<toolkit::testing::FakeHost> fakeHost;
+    // Drawn frames are slow in software GL: the picture test steps in larger frames.
+    float frameSeconds = engine::testing::Harness::kFrameInterval;
 };
 
 // ---- the host
@@ -252,6 +267,11 @@ TEST_F(StageDesignTest, EachPartPickChangesTheStageAtOnceAndIsStored) {
     P011* scene = enter();
     ASSERT_TRUE(scene);
     dismissHost();
+    // The three other pictures of each part were decoded meanwhile and are kept.
+    harness.waitForBackgroundWork();
+    stepSeconds(0.5f);
+    const engine::RefVector<engine::Texture2D>& variants = scene->getStageVariants();
+    EXPECT_EQ(variants.size(), 12u);
     for (const PartPick& pick : picks) {
         SCOPED_TRACE(pick.item);
         std::string item = pick.item;
@@ -265,6 +285,9 @@ TEST_F(StageDesignTest, EachPartPickChangesTheStageAtOnceAndIsStored) {
         EXPECT_EQ(MUtils::getStageInfo().*pick.field, ids);
         EXPECT_EQ(stage()->getSubSprite(pick.part)->getSpriteFileName(),
                   std::string("game/p007/stage/") + pick.part + ids + ".png");
+        engine::Texture2D* drawn = stage()->getSubSprite(pick.part)->getTexture();
+        EXPECT_NE(std::find(variants.begin(), variants.end(), drawn), variants.end())
+            << "the pick draws the kept picture";
         if (pick.particles) {
             EXPECT_FALSE(particleLayerShown(pick.part, 1)) << "the previous pick's particles are hidden";
             EXPECT_TRUE(particleLayerShown(pick.part, id));
@@ -414,6 +437,48 @@ TEST_F(StageDesignTest, ThePanelIsHiddenForAPhotoAndComesBackAsItWas) {
     EXPECT_FALSE(panel()->isVisible());
     scene->onSnapshotAfter();
     EXPECT_TRUE(panel()->isVisible());
+}
+
+// ---- the look
+
+// The scene drawn for a person to look at, written to $ORVANE_PICTURES/stage_*.png (the
+// test's own folder without it): the host, the panel, a designed stage, the music tab.
+class StageDesignPictures : public StageDesignTest {
+  protected:
+    StageDesignPictures() : StageDesignTest(true) { frameSeconds = 1.0f / 15; }
+
+    // Saves the frame and checks that the picture is not one flat colour.
+    void shoot(const char* name) {
+        const char* folder = std::getenv("ORVANE_PICTURES");
+        std::string path = (folder ? std::string(folder) + "/" : harness.writableFolder()) + name;
+        ASSERT_TRUE(harness.saveFrameAsPng(path)) << path;
+        engine::RefPtr<engine::Image> frame = harness.readScreen();
+        ASSERT_TRUE(frame);
+        const uint8_t* pixels = frame->getData();
+        std::size_t size = static_cast<std::size_t>(frame->getWidth()) * frame->getHeight() * 4;
+        bool varied = false;
+        for (std::size_t i = 4; i < size && !varied; i += 4 * 97)
+            varied = pixels[i] != pixels[0] || pixels[i + 1] != pixels[1] || pixels[i + 2] != pixels[2];
+        EXPECT_TRUE(varied) << name << " is one flat colour";
+    }
+};
+
+TEST_F(StageDesignPictures, TheHostThePanelAndADesignedStageCanBeDrawn) {
+    ASSERT_TRUE(enter());
+    stepSeconds(5.0f);
+    shoot("stage_1_host.png");
+    harness.tap(engine::Vec2(384, 1200));
+    stepSeconds(0.6f);
+    shoot("stage_2_panel.png");
+    pick("floor003");
+    pick("frame002");
+    pick("wall004");
+    pick("light002");
+    stepSeconds(0.3f);
+    shoot("stage_3_designed.png");
+    pick("music003");
+    stepSeconds(1.0f);
+    shoot("stage_4_music.png");
 }
 
 }  // namespace
