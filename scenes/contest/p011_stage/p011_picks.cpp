@@ -15,6 +15,26 @@ namespace {
 
 constexpr const char* kLogTag = "P011";
 
+// The tabs that change a part of the stage: the stored field and the manager's drawing
+// call. The music tab is the one other.
+struct PartTab {
+    const char* tab;
+    std::string StageInfo::*stored;
+    void (MStageManager::*show)(const std::string& id, const std::string& previous);
+};
+const PartTab kPartTabs[] = {
+    {"floor", &StageInfo::floor, &MStageManager::showFloor},
+    {"frame", &StageInfo::gate, &MStageManager::showGate},
+    {"wall", &StageInfo::wall, &MStageManager::showWall},
+    {"light", &StageInfo::light, &MStageManager::showLight},
+};
+
+const PartTab* findPartTab(const std::string& tab) {
+    for (const PartTab& row : kPartTabs)
+        if (tab == row.tab) return &row;
+    return nullptr;
+}
+
 }  // namespace
 
 void P011::onItemClick(engine::Node* item, ZXTouchEvent*) {
@@ -34,22 +54,10 @@ void P011::onItemClick(engine::Node* item, ZXTouchEvent*) {
     Common::sound.play("Common:click");
     StageInfo& stage = MUtils::getStageInfo();
     std::string previous;
-    if (tab == "floor") {
-        previous = stage.floor;
-        _stageManager.showFloor(id, previous);
-        stage.floor = id;
-    } else if (tab == "frame") {
-        previous = stage.gate;
-        _stageManager.showGate(id, previous);
-        stage.gate = id;
-    } else if (tab == "wall") {
-        previous = stage.wall;
-        _stageManager.showWall(id, previous);
-        stage.wall = id;
-    } else if (tab == "light") {
-        previous = stage.light;
-        _stageManager.showLight(id, previous);
-        stage.light = id;
+    if (const PartTab* part = findPartTab(tab)) {
+        previous = stage.*part->stored;
+        (_stageManager.*part->show)(id, previous);
+        stage.*part->stored = id;
     } else if (tab == "music") {
         previous = _currentMusicId;
         stage.music = _stageManager.playBGMusic(id);

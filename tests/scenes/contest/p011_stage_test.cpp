@@ -363,6 +363,22 @@ TEST_F(StageDesignTest, RePickingTheStoredItemKeepsItsMarkAndItsParticles) {
     EXPECT_EQ(musicPlaying(), "sound/bgm_show01.mp3");
 }
 
+TEST_F(StageDesignTest, AnItemNamedAfterNoTabChangesNothing) {
+    P011* scene = enter();
+    ASSERT_TRUE(scene);
+    dismissHost();
+    for (const char* name : {"003", "stage002"}) {
+        SCOPED_TRACE(name);
+        ZXSprite* item = sprite("floor002");
+        item->setName(name);
+        tap(item);
+        item->setName("floor002");
+        EXPECT_EQ(MUtils::getStageInfo().floor, "01");
+        EXPECT_TRUE(marked("floor001"));
+        EXPECT_TRUE(publicButton(508)->isVisible());
+    }
+}
+
 // ---- the stored stage
 
 TEST_F(StageDesignTest, TheStoredStageIsDrawnMarkedAndPlayedWhenTheSceneOpens) {
