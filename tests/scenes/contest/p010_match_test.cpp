@@ -441,3 +441,80 @@ TEST_F(MatchTest, TheBarsRiseToTheRoundsIconsAndTheOneBehindStaysLower) {
 }
 
 }  // namespace
+
+namespace {
+
+class MatchPictureTest : public MatchTest {
+  protected:
+    MatchPictureTest() : MatchTest(true) {}
+
+    static bool fileExists(const std::string& path) {
+        FILE* file = std::fopen(path.c_str(), "rb");
+        if (file) std::fclose(file);
+        return file != nullptr;
+    }
+    // Pixels that differ between two frames of the same size.
+    static int differingPixels(const engine::Image& a, const engine::Image& b) {
+        if (a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight()) return -1;
+        int count = 0;
+        const unsigned char* p = a.getData();
+        const unsigned char* q = b.getData();
+        for (int i = 0; i < a.getWidth() * a.getHeight(); ++i)
+            count += std::memcmp(p + 4 * i, q + 4 * i, 4) != 0;
+        return count;
+    }
+};
+
+TEST_F(MatchPictureTest, ThePlayersPictureGoesToTheRankingFrom35001VotesAtTheStart) {
+    struct Case {
+        int votes;
+        bool written;
+    };
+    const Case cases[] = {{35000, false}, {35001, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.votes);
+        std::string path = ZXUtils::getTemporaryFolderPath() + P010::kRankPicture;
+        std::remove(path.c_str());
+        MUtils::s_zazoVotes = c.votes;
+        ASSERT_TRUE(enter());
+        stepSeconds(1);
+        ASSERT_EQ(fileExists(path), c.written);
+        if (!c.written) continue;
+        engine::RefPtr<engine::Image> picture = engine::Image::make();
+        ASSERT_TRUE(picture->initWithImageFile(path));
+        EXPECT_GT(picture->getWidth(), 0);
+        EXPECT_GT(picture->getHeight(), 0);
+        EXPECT_LE(picture->getWidth(), P010::kRankSideMost);
+        EXPECT_LE(picture->getHeight(), P010::kRankSideMost);
+        EXPECT_FLOAT_EQ(scene()->getPlayer().getModelJson()->getScale(), 1) << "the scale is put back";
+    }
+}
+
+// Both contestants come from the one heroine skeleton file; re-dressing one drops that
+// file's cache entry and textures, and the other must go on drawing from what she holds.
+TEST_F(MatchPictureTest, ReDressingTheRivalLeavesThePlayerOfTheSameSkeletonFileDrawing) {
+    P010* match = enter();
+    ASSERT_TRUE(match);
+    ZXSkeletonAnimation* player = match->getPlayer().getModel();
+    engine::WeakRef<ZXSkeletonAnimation> oldRival(match->getRival().getModel());
+    ASSERT_TRUE(player && oldRival);
+    ASSERT_EQ(player->getSkeletonDataFile(), oldRival->getSkeletonDataFile());
+
+    match->getRival().setModelInfo(plainLook("npc009"));
+    harness.stepFrames(2);
+    EXPECT_FALSE(oldRival) << "the rival's skeleton was made anew";
+    ZXSkeletonAnimation* rival = match->getRival().getModel();
+    ASSERT_TRUE(rival);
+    EXPECT_EQ(rival->getSkeletonDataFile(), player->getSkeletonDataFile());
+    ASSERT_TRUE(player->getSkeletonData());
+
+    engine::RefPtr<engine::Image> shown = harness.readScreen();
+    player->setVisible(false);
+    harness.step();
+    engine::RefPtr<engine::Image> hidden = harness.readScreen();
+    player->setVisible(true);
+    ASSERT_TRUE(shown && hidden);
+    EXPECT_GT(differingPixels(*shown, *hidden), 2000) << "the player still draws";
+}
+
+}  // namespace
