@@ -185,6 +185,7 @@ TEST_F(MatchTest, PlayedThroughAWinALossAndATieEachEndsOnTheMapWithItsReward) {
         EXPECT_EQ(node(c.won ? "winner01" : "winner02")->isVisible(), true);
         EXPECT_EQ(node(c.won ? "winner02" : "winner01")->isVisible(), false);
         EXPECT_FALSE(node("vs")->isVisible());
+        EXPECT_FALSE(node("video_x2")->isVisible()) << "no video ready, no doubling button";
         EXPECT_EQ(labelText("increase"), "+" + std::to_string(c.votes));
         EXPECT_EQ(labelText("candy_num"), "+" + std::to_string(c.candies));
         int type = match->getCandyType();
@@ -241,6 +242,11 @@ TEST_F(MatchTest, TheAccountPaysOnceDoubledAfterAWatchedVideoAndNotAgainWhenTheV
         P010* match = enter();
         ASSERT_TRUE(match);
         match->getRival().setModelInfo(plainLook("npc003"));
+        ASSERT_TRUE(harness.stepUntil([match] { return match->getAccount() != nullptr; }, 60 * 12));
+        int votesAtResult = MUtils::s_zazoVotes;
+        tapAside();
+        EXPECT_TRUE(match->getAccount()) << "the touch layer answers 3 s after the panel came";
+        EXPECT_EQ(MUtils::s_zazoVotes, votesAtResult);
         ASSERT_TRUE(playToAccount());
         auto* video = match->getSceneJson()->getSubLayerJson("video_x2");
         ASSERT_TRUE(video->isVisible()) << "shown once the host has a video";
