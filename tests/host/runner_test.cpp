@@ -132,7 +132,7 @@ TEST(RunnerCommandLine, ALineThatCannotRunEndsWithStatus2AndSaysWhy) {
         std::string said;
     } cases[] = {
         {{"--bogus"}, "orvane-run: unknown option --bogus (see --help)"},
-        {{"--scene", "7"}, "orvane-run: no scene is registered as 7 (registered: 1"},
+        {{"--scene", "13"}, "orvane-run: no scene is registered as 13 (registered: 1"},
         {{"--content", "/no/such/folder"}, "orvane-run: no content folder /no/such/folder"},
     };
     for (const auto& c : cases) {

@@ -144,6 +144,9 @@ def node_json(node, where):
         out["FontSize"] = int(node.get("font_size", 24))
         if "font" in node:
             out["FontResource"] = file_ref(node["font"])
+        # A label's text colour is its node colour in this format; "colour" wins when both are given.
+        if "text_colour" in node and "colour" not in node:
+            out["CColor"] = colour(node["text_colour"], where + ".text_colour")
         align = node.get("align", "center")
         if align != "left":
             out["HorizontalAlignmentType"] = "HT_Center" if align == "center" else "HT_Right"

@@ -19,7 +19,7 @@ node = [
     {name = "panel", kind = "layer", size = [400, 300]},
     {name = "back", kind = "sprite", parent = "panel", pos = [10, 20], z = 5, picture = "game/room/back.png", size = [120, 80]},
     {name = "front", kind = "sprite", parent = "panel", pos = [30, 40], picture = "game/room/front.png", size = [50, 60]},
-    {name = "ok", kind = "label", parent = "front", text = "OK"},
+    {name = "ok", kind = "label", parent = "front", text = "OK", text_colour = [60, 30, 80]},
 ]
 timeline = [{node = "front", property = "alpha", frames = [{at = 0, value = 0}, {at = 40, value = 255}]}]
 animation = [{name = "show", range = [0, 20]}]
@@ -241,6 +241,7 @@ class WhatIsMade(unittest.TestCase):
         self.assertEqual(panel["AnchorPoint"], {"ScaleX": 0.0, "ScaleY": 0.0})
         self.assertEqual(front["FileData"], {"Type": "Normal", "Path": "game/room/front.png"})
         self.assertEqual(front["Children"][0]["LabelText"], "OK")
+        self.assertEqual(front["Children"][0]["CColor"], {"R": 60, "G": 30, "B": 80}, "a label's text colour")
         timeline = content["Animation"]["Timelines"][0]
         self.assertEqual(timeline["ActionTag"], front["ActionTag"])
         self.assertNotIn("ActionTag", panel)

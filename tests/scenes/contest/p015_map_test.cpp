@@ -17,6 +17,7 @@
 #include "game/game_scene_test_support.h"
 #include "game/m_public_ui.h"
 #include "game/m_utils.h"
+#include "game/p_base.h"
 #include "shell/common.h"
 #include "shell/loading.h"
 #include "shell/qv_modal_dialog.h"
@@ -70,11 +71,12 @@ class MapTest : public gametest::GameSceneTest {
         return map;
     }
 
-    P015* runningMap() {
+    template <class T = P015>
+    T* runningMap() {
         engine::Scene* running = engine::Director::getInstance()->getRunningScene();
         if (!running) return nullptr;
         for (engine::Node* child : running->getChildren())
-            if (auto* map = dynamic_cast<P015*>(child)) return map;
+            if (auto* game = dynamic_cast<T*>(child)) return game;
         return nullptr;
     }
 
@@ -222,7 +224,7 @@ TEST_F(MapTest, TheChainKeepsTheMapLockedUntilTheLetterStepAndTheFirstLetterOpen
               MUtils::getMessageByKey("P010:theme" + MUtils::s_currentTask));
 }
 
-TEST_F(MapTest, ARoomTapPansEntersItsSceneByNumberAndTheMissingSceneFallsBackToTheMap) {
+TEST_F(MapTest, ARoomTapPansAndEntersItsSceneByNumber) {
     P015* map = enter();
     closeLetter(map);
     ZXLayerJson* layout = map->getSceneJson();
@@ -233,9 +235,13 @@ TEST_F(MapTest, ARoomTapPansEntersItsSceneByNumberAndTheMissingSceneFallsBackToT
     EXPECT_EQ(waitForSwitch(7), 7);
     EXPECT_FLOAT_EQ(g_lastMapPosX, map->getScroll()->getPositionX());
     EXPECT_TRUE(sentEvent("gameIn,P007Party"));
-    // Nothing is registered under 7 (the party) yet: the switch ends at the map.
-    ASSERT_TRUE(harness.stepUntil([&] { return switchTarget() == GameNumberMap; }, 1200));
-    EXPECT_TRUE(harness.logContains("7"));
+    ASSERT_TRUE(harness.stepUntil(
+        [&] {
+            auto* game = runningMap<PBase>();
+            return game && game->getGameNumber() == 7;
+        },
+        1200))
+        << "the party runs";
 }
 
 TEST_F(MapTest, TheFountainRoomAndATapOnAClearCornerEnterNothing) {

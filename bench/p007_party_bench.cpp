@@ -1,0 +1,142 @@
+// The party's frame cost, headless (frames visit the tree and draw nothing), over a
+// play-through: entered through the scene switch, the hall sliding to its first page, each
+// partner chosen in turn (the hall scrolled to him) and put back, one talk left to run
+// through its steps on its own and one skipped to the ways on. Each frame's CPU time on
+// the GL thread is taken on its own (a tap counts in the frame after it); the counters give
+// the median and the worst frame in milliseconds, to stay under 4 ms. The switch's frames
+// (behind the loading overlay, the scene's build among them) are reported apart, as their
+// worst. Run tools/make-content first (./test does).
+
+#include <benchmark/benchmark.h>
+
+#include "scene_bench.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/base/state_reset.h"
+#include "engine/scene/director.h"
+#include "engine/testing/harness.h"
+#include "game/m_utils.h"
+#include "scenes/contest/p007_party/p007_party.h"
+#include "shell/loading.h"
+#include "toolkit/bridge/zx_utils.h"
+#include "toolkit/layout/zx_layer_json_preload.h"
+#include "toolkit/nodes/zx_layer.h"
+#include "toolkit/nodes/zx_scroll_layer.h"
+#include "toolkit/testing/fake_host.h"
+
+namespace {
+
+using scene_bench::cpuMs;
+
+class PlayThrough {
+  public:
+    explicit PlayThrough(engine::testing::Harness& harness) : _harness(harness) {}
+
+    P007* scene() const { return scene_bench::runningScene<P007>(); }
+    void frames(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) {
+            double start = cpuMs();
+            _harness.step();
+            times.push_back(cpuMs() - start);
+        }
+    }
+    void tapAt(const engine::Vec2& world, float settle) {
+        // The touch is handled between frames: its cost counts in the frame that follows.
+        double start = cpuMs();
+        _harness.tap(world);
+        _harness.step();
+        times.push_back(cpuMs() - start);
+        frames(settle);
+    }
+    void tap(engine::Node* node, float settle) {
+        if (!node) return;
+        const engine::Size& size = node->getContentSize();
+        tapAt(node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)), settle);
+    }
+    // Scrolls the hall as a drag would, so that the partner stands on the screen, and taps him.
+    void tapPartner(int number, float settle) {
+        ZXScrollLayer* scroll = scene()->getHallScroll();
+        ZXLayer* partner = scene()->getPartner(number);
+        if (!scroll || !partner) return;
+        const engine::Size& size = partner->getContentSize();
+        float x = partner->convertToWorldSpace(engine::Vec2(size.width / 2, 0)).x;
+        float offset = engine::Director::getInstance()->getWinSize().width / 2 - x;
+        scroll->setPositionX(
+            std::clamp(scroll->getPositionX() + offset, scroll->getMinPosition(), scroll->getMaxPosition()));
+        tap(partner, settle);
+    }
+    // Below the first partner's feet: the hall, clear of every button.
+    void tapHall(float settle) {
+        ZXLayer* first = scene()->getPartner(1);
+        if (!first) return;
+        engine::Vec2 feet = first->convertToWorldSpace(engine::Vec2(first->getContentSize().width / 2, 0));
+        tapAt(feet - engine::Vec2(0, 80), settle);
+    }
+
+    std::vector<double> times;
+
+  private:
+    engine::testing::Harness& _harness;
+};
+
+void BM_PartyPlayThroughFrames(benchmark::State& state) {
+    std::vector<double> all;
+    double switchWorst = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::testing::Harness::Options options;
+        options.rendering = false;
+        {
+            engine::testing::Harness harness(options);
+            auto host = toolkit::testing::FakeHost::install();
+            harness.addBackgroundWait(ZXLayerJsonPreload::waitForWorkers);
+            harness.runEmptyScene();
+            ZXUtils::start();
+            MUtils::initAllData();
+            MUtils::s_levelEx = 1400;  // level 4: every partner opens
+            MUtils::s_stars = 10;
+            PlayThrough play(harness);
+            Loading::gotoScene(GameNumberParty, nullptr);
+            // The switch's frames, the one that builds the scene among them, on their own.
+            for (int i = 0; i < 1200 && !(play.scene() && !Loading::getRunningOverlay()); ++i) {
+                harness.waitForBackgroundWork();
+                double start = cpuMs();
+                harness.step();
+                switchWorst = std::max(switchWorst, cpuMs() - start);
+            }
+            if (!play.scene()) {
+                state.SkipWithError("the switch did not show the party: run tools/make-content");
+                return;
+            }
+            state.ResumeTiming();
+            play.frames(2.0f);
+            for (int number = 1; number <= P007::kPartnerCount; ++number) {
+                play.tapPartner(number, 0.8f);
+                play.tap(play.scene()->getDialog(), 0.3f);
+                play.tapHall(0.5f);
+            }
+            play.tapPartner(2, 7.0f);
+            play.tapHall(0.5f);
+            play.tapPartner(3, 0.8f);
+            play.tap(play.scene()->getDialog(), 0.3f);
+            play.tap(play.scene()->getDialog(), 1.0f);
+            state.PauseTiming();
+            all.insert(all.end(), play.times.begin(), play.times.end());
+        }
+        engine::resetProcessState();
+        state.ResumeTiming();
+    }
+    if (all.empty()) return;
+    std::sort(all.begin(), all.end());
+    state.counters["frames"] = static_cast<double>(all.size());
+    state.counters["median_ms"] = all[all.size() / 2];
+    state.counters["worst_ms"] = all.back();
+    state.counters["switch_worst_ms"] = switchWorst;
+}
+BENCHMARK(BM_PartyPlayThroughFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

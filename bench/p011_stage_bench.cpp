@@ -1,0 +1,145 @@
+// The stage design's frame cost, headless with the software renderer, over a play-through:
+// the switch in, the host's line and his dismissal, the panel sliding in, every tab opened
+// and one item of each picked (the stage's sprites re-imaged, their particle layers
+// swapped, the bursts and the selection sparkles running, the show music changed), then
+// the finish. Each frame's CPU time on the GL thread is taken on its own (a touch counts in
+// the frame after it); the counters give the median and the worst frame in milliseconds,
+// to stay under 4 ms. The switch's frames (behind the loading overlay, the scene's build
+// among them) are reported apart, as their worst. Run tools/make-content first (./test does).
+
+#include <benchmark/benchmark.h>
+
+#include "scene_bench.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/base/state_reset.h"
+#include "engine/testing/harness.h"
+#include "game/m_public_ui.h"
+#include "game/m_utils.h"
+#include "scenes/contest/p011_stage/p011_stage.h"
+#include "shell/loading.h"
+#include "toolkit/bridge/zx_utils.h"
+#include "toolkit/layout/zx_layer_json.h"
+#include "toolkit/layout/zx_layer_json_preload.h"
+#include "toolkit/nodes/zx_button.h"
+#include "toolkit/nodes/zx_sprite.h"
+#include "toolkit/testing/fake_host.h"
+
+namespace {
+
+using engine::Vec2;
+
+using scene_bench::cpuMs;
+
+class PlayThrough {
+  public:
+    explicit PlayThrough(engine::testing::Harness& harness) : _harness(harness) {}
+
+    P011* scene() const { return scene_bench::runningScene<P011>(); }
+    // Steps through the switch; its frames go to the switch's worst, not the scene's.
+    bool waitForScene() {
+        for (int i = 0; i < 1200; ++i) {
+            if (scene() && !Loading::getRunningOverlay()) return true;
+            _harness.waitForBackgroundWork();
+            double start = cpuMs();
+            _harness.step();
+            switchWorst = std::max(switchWorst, cpuMs() - start);
+        }
+        return false;
+    }
+    engine::Node* node(const std::string& name) const { return scene()->getSceneJson()->getSubNode(name); }
+    engine::Node* button(int tag) const { return scene()->getPublicUI()->getButtonByTag(tag); }
+
+    void frames(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) {
+            double start = cpuMs();
+            _harness.step();
+            times.push_back(cpuMs() - start);
+        }
+    }
+    static Vec2 centreOf(engine::Node* node) {
+        const engine::Size& size = node->getContentSize();
+        return node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
+    }
+    // The touch is handled between frames: its cost counts in the frame that follows.
+    void tapAt(const Vec2& point, float settle) {
+        double start = cpuMs();
+        _harness.tap(point);
+        _harness.step();
+        times.push_back(cpuMs() - start);
+        frames(settle);
+    }
+    void tap(engine::Node* node, float settle) {
+        if (node) tapAt(centreOf(node), settle);
+    }
+
+    std::vector<double> times;
+    double switchWorst = 0;
+
+  private:
+    engine::testing::Harness& _harness;
+};
+
+// Plays the scene from the host to the finish; says where it stopped short.
+const char* playStage(PlayThrough& play) {
+    Loading::gotoScene(GameNumberStage, nullptr);
+    if (!play.waitForScene()) return "the switch did not show the stage design: run tools/make-content";
+    play.frames(5.0f);
+    if (play.scene()->getHost()->getTag() != P011::kHostWaiting) return "the host's voice did not end";
+    play.tapAt(Vec2(384, 1200), 0.6f);
+    if (!play.scene()->getPanel()->isEnabled()) return "the panel did not come in";
+    for (const char* tab : P011::kTabs) {
+        play.tap(play.node(std::string(tab) + "for"), 0.3f);
+        play.tap(play.node(std::string(tab) + "003"), 1.0f);
+    }
+    const StageInfo& stage = MUtils::getStageInfo();
+    if (stage.floor != "03" || stage.gate != "03" || stage.wall != "03" || stage.light != "03" ||
+        stage.music != "BGM:bgm_show03")
+        return "the picks did not reach the stored stage";
+    play.tap(play.button(MPublicUI::UITagFinish), 0.1f);
+    return Loading::getRunningOverlay() ? nullptr : "the finish did not leave for the voting show";
+}
+
+void BM_StagePlayThroughFrames(benchmark::State& state) {
+    std::vector<double> all;
+    double switchWorst = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::testing::Harness::Options options;
+        options.rendering = true;
+        {
+            engine::testing::Harness harness(options);
+            auto host = toolkit::testing::FakeHost::install();
+            harness.addBackgroundWait(ZXLayerJsonPreload::waitForWorkers);
+            harness.runEmptyScene();
+            ZXUtils::start();
+            MUtils::initAllData();
+            PlayThrough play(harness);
+            state.ResumeTiming();
+            const char* failed = playStage(play);
+            state.PauseTiming();
+            if (failed) {
+                state.SkipWithError(failed);
+                return;
+            }
+            all.insert(all.end(), play.times.begin(), play.times.end());
+            switchWorst = std::max(switchWorst, play.switchWorst);
+        }
+        engine::resetProcessState();
+        state.ResumeTiming();
+    }
+    if (all.empty()) return;
+    std::sort(all.begin(), all.end());
+    state.counters["frames"] = static_cast<double>(all.size());
+    state.counters["median_ms"] = all[all.size() / 2];
+    state.counters["worst_ms"] = all.back();
+    state.counters["switch_worst_ms"] = switchWorst;
+}
+BENCHMARK(BM_StagePlayThroughFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
