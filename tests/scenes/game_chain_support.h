@@ -30,6 +30,11 @@
 #include "scenes/contest/p005_train/m_prop.h"
 #include "scenes/contest/p005_train/m_props_manager.h"
 #include "scenes/contest/p005_train/p005_train.h"
+#include "scenes/contest/p007_party/p007_party.h"
+#include "scenes/contest/p009_voting/p009.h"
+#include "scenes/contest/p010_match/p010.h"
+#include "scenes/contest/p010_match/p010_model.h"
+#include "scenes/contest/p011_stage/p011_stage.h"
 #include "scenes/contest/p012_mystery_house/p012.h"
 #include "scenes/contest/p015_map/p015_map.h"
 #include "scenes/scene_test_support.h"
@@ -41,6 +46,7 @@
 #include "shell/loading.h"
 #include "shell/p_loader.h"
 #include "shell/qv_modal_dialog.h"
+#include "shell/qv_player_survey.h"
 #include "toolkit/bridge/zx_utils.h"
 #include "toolkit/layout/zx_layer_json.h"
 #include "toolkit/nodes/zx_button.h"
@@ -229,17 +235,49 @@ class GameChainTest : public scenetest::LaunchedGameTest {
 
     // Plays the post-game chain to its rest: the first album spotlight is followed (one
     // sticker claimed), the letter read and closed. Ends with the town free to use.
-    void settleMap(float seconds = 40) {
+    // With `acceptLetter` the letter's "ok" is tapped instead (the way to the party) and the
+    // function ends on the switch it starts.
+    void settleMap(float seconds = 40, bool acceptLetter = false) {
         P015* map = running<P015>();
         ASSERT_TRUE(map);
         int frames = static_cast<int>(seconds * 60);
         int quiet = 0;
+        engine::WeakRef<P015> alive(map);
         for (int frame = 0; frame < frames && quiet < 30; ++frame) {
             harness.step();
+            if (!alive.get()) {
+                ADD_FAILURE() << "the map went away (switching to " << switchingTo() << ")";
+                return;
+            }
             if (QVModalDialog* letter = map->getLetterDialog(); letter && letter->isShown()) {
                 shot(15, "letter");
+                if (acceptLetter) {
+                    tapNode(contentOf(letter)->getSubNode("ok"), 0.1f);
+                    return;
+                }
                 tapNode(contentOf(letter)->getSubNode("close"));
                 harness.stepUntil([&] { return !map->getLetterDialog(); }, 120);
+                quiet = 0;
+                continue;
+            }
+            if (QVModalDialog* shown = map->getRankDialog(); shown && shown->isShown()) {
+                settle(1.0f);
+                shot(15, "ranking");
+                if (QVModalDialog* rank = map->getRankDialog())
+                    tapNode(contentOf(rank)->getSubNode("close"), 0.1f);
+                // Gone before the next look: a second tap would fall through to the town.
+                harness.stepUntil([&] { return !map->getRankDialog(); }, 180);
+                quiet = 0;
+                continue;
+            }
+            if (shownSurvey()) {
+                settle(0.5f);
+                shot(15, "age_survey");
+                if (QVPlayerSurvey* survey = shownSurvey()) {
+                    tapNode(survey->getLayout()->getSubNode("number_8"), 0.2f);
+                    tapNode(survey->getLayout()->getSubNode("ok_button"), 0.1f);
+                }
+                harness.stepUntil([&] { return !shownSurvey(); }, 180);
                 quiet = 0;
                 continue;
             }
@@ -258,7 +296,17 @@ class GameChainTest : public scenetest::LaunchedGameTest {
                            !map->isLevelExPending() && map->getScroll()->getNumberOfRunningActions() == 0;
             quiet = resting ? quiet + 1 : 0;
         }
+        EXPECT_FALSE(acceptLetter) << "no letter came";
         EXPECT_GE(quiet, 30) << "the map's chain did not come to rest";
+    }
+
+    // The age survey while its dialog shows (its layer stays on the engine scene afterwards).
+    QVPlayerSurvey* shownSurvey() const {
+        for (engine::Node* child : harness.director()->getRunningScene()->getChildren())
+            if (auto* survey = dynamic_cast<QVPlayerSurvey*>(child);
+                survey && survey->getLayout() && survey->getDialog() && survey->getDialog()->isShown())
+                return survey;
+        return nullptr;
     }
 
     // The album: the first reached sticker is dragged onto its place, then the album closes.
@@ -749,6 +797,129 @@ class GameChainTest : public scenetest::LaunchedGameTest {
         EXPECT_EQ(waitForSwitch(2), GameNumberMap);
     }
 
+    // ---- the contest
+
+    // The hall: partner 1 chosen, his talk tapped through, then the dress button
+    // ("layer003": the dress-up in party mode) or the show button ("layer002": the stage).
+    void playParty(const std::string& button) {
+        P007* party = waitForScene<P007>();
+        ASSERT_TRUE(party);
+        harness.stepUntil([&] { return party->getHallScroll()->isEnabled(); }, 300);
+        shot(7, "hall");
+        ZXScrollLayer* hall = party->getHallScroll();
+        ZXLayer* partner = party->getPartner(1);
+        float offset = harness.director()->getWinSize().width / 2 - centreOf(partner).x;
+        hall->setPositionX(
+            std::clamp(hall->getPositionX() + offset, hall->getMinPosition(), hall->getMaxPosition()));
+        tapNode(partner, 0.6f);
+        shot(7, "partner");
+        tapNode(party->getDialog(), 0.1f);
+        tapNode(party->getDialog(), 0.1f);
+        ASSERT_EQ(party->getTalkStep(), "003");
+        shot(7, "talk");
+        tapNode(party->getSceneJson()->getSubNode(button), 0.05f);
+        EXPECT_EQ(MUtils::getModelInfo().partner, 1);
+    }
+
+    // The dress-up in party mode: a cloak put on, finish to the stage design.
+    void playPartyDressUp() {
+        P006* scene = waitForScene<P006>();
+        ASSERT_TRUE(scene);
+        EXPECT_TRUE(scene->isPartyMode());
+        settle(1.0f);
+        tapNode(dressNode("dressup"), 1.8f);
+        tapNode(dressNode("cloak"), 1.8f);
+        tapDressItem("cloak", "001");
+        EXPECT_EQ(MUtils::getModelInfo().cloak, "001");
+        shot(6, "party_cloak");
+        tapNode(publicButton(MPublicUI::UITagFinish), 0.1f);
+        EXPECT_EQ(waitForSwitch(2), GameNumberStage);
+    }
+
+    // The host waited out and tapped away, the second floor picked, finish to the show.
+    void playStageDesign() {
+        P011* scene = waitForScene<P011>();
+        ASSERT_TRUE(scene);
+        ASSERT_TRUE(
+            harness.stepUntil([&] { return scene->getHost()->getTag() == P011::kHostWaiting; }, 60 * 8));
+        shot(11, "host");
+        harness.tap(Vec2(384, 1200));
+        settle(0.6f);
+        ASSERT_TRUE(scene->getPanel()->isVisible());
+        tapNode(scene->getSceneJson()->getSubNode("floorfor"));
+        tapNode(scene->getSceneJson()->getSubNode("floor002"));
+        tapNode(scene->getSceneJson()->getSubNode("lightfor"));
+        tapNode(scene->getSceneJson()->getSubNode("light003"));
+        shot(11, "designed");
+        tapNode(publicButton(MPublicUI::UITagFinish), 0.05f);
+        EXPECT_EQ(waitForSwitch(2), GameNumberVoting);
+    }
+
+    // The host tapped away, five rivals voted (one to three stars each), on to the match.
+    void playVotingShow() {
+        P009* scene = waitForScene<P009>();
+        ASSERT_TRUE(scene);
+        ASSERT_TRUE(harness.stepUntil([&] { return scene->getHost()->getTag() == 1; }, 600));
+        shot(9, "host");
+        tapNode(scene->getHost(), P009::kWalkSeconds + 0.1f);
+        for (int n = 1; n <= P009::kContestants; ++n) {
+            int stars = n % 3 + 1;
+            if (n == 1) shot(9, "first_rival");
+            tapNode(scene->getVoteButton(stars), 0.2f * stars + 0.5f + 2 * P009::kWalkSeconds + 0.1f);
+        }
+        EXPECT_EQ(waitForSwitch(2), GameNumberMatch);
+    }
+
+    // The match scored against a rival who wears less (a win) or the same (a tie, which
+    // loses); the account taken, the host's tip after a loss; home to the map with "1" or "0".
+    void playMatch(bool win) {
+        P010* match = waitForScene<P010>();
+        ASSERT_TRUE(match);
+        EXPECT_FLOAT_EQ(MUtils::getStar(), 0) << "the match spends every star";
+        ModelInfo rival = win ? ModelInfo::playerDefault() : MUtils::getModelInfo();
+        rival.name = "npc007";
+        match->getRival().setModelInfo(rival);
+        ASSERT_TRUE(harness.stepUntil(
+            [&] {
+                engine::Node* account = match->getSceneJson()->getSubNode("account");
+                engine::Node* touch = account ? account->getChildByName(PBase::kTouchLayerName) : nullptr;
+                return touch && touch->isVisible();
+            },
+            60 * 20));
+        EXPECT_EQ(match->isWinner(), win);
+        shot(10, win ? "won" : "lost");
+        _matchCandyType = match->getCandyType();
+        harness.tap(Vec2(384, 150));
+        settle(1.2f);
+        if (!win) {
+            ASSERT_TRUE(match->getNpcSuggest()->isVisible()) << "the host's tip after a loss";
+            shot(10, "tip");
+            settle(2.0f);
+            harness.tap(Vec2(384, 150));
+            settle(0.1f);
+        }
+        Loading* overlay = Loading::getRunningOverlay();
+        ASSERT_TRUE(overlay);
+        EXPECT_EQ(overlay->getNextSceneNumber(), GameNumberMap);
+        const char* parameter = static_cast<const char*>(overlay->getParameter());
+        EXPECT_STREQ(parameter ? parameter : "", win ? "1" : "0");
+    }
+
+    // The dress-up outside the party: changes until the gift bar is full (stars come with
+    // them), finish and the reward.
+    void earnStarsInDressUp() {
+        P006* scene = waitForScene<P006>();
+        ASSERT_TRUE(scene);
+        settle(1.0f);
+        tapNode(dressNode("dressup"), 1.8f);
+        tapNode(dressNode("dress"), 1.8f);
+        for (int i = 0; i < 30 && scene->getPublicUI()->getGiftPercent() < 100; ++i)
+            tapDressItem("dress", i % 2 ? "002" : "001");
+        shot(6, "stars_earned");
+        finishActivity(GameNumberDressUp);
+    }
+
+    int _matchCandyType = 0;
     int _trainReward = 0;
     std::vector<int> _candiesBefore;
     std::string _claimed;

@@ -184,14 +184,70 @@ TEST_F(GameChainTest, AFreshInstallPlaysEveryRoomAndARelaunchKeepsTheProgressBut
     expectNoContentMisses("the relaunch");
 }
 
-// The contest's scenes come from their own branches: the chain runs once all four are in.
-TEST_F(GameChainTest, TheContestRunsFromThePartyThroughTheShowToTheMatchAndBack) {
-    std::string missing;
+// The contest twice from a fresh install: the party through the dress-up, the stage design,
+// the voting show and a won match; ten stars earned again in the dress-up, the letter's way
+// to the party, and a lost match. The match's draws are all 0, so the looks decide.
+TEST_F(GameChainTest, TheContestRunsFromThePartyThroughTheShowToAWinAndThenALoss) {
     for (int number : {GameNumberParty, GameNumberStage, GameNumberVoting, GameNumberMatch})
-        if (!PLoader::getLoader(number)) missing += (missing.empty() ? "" : ", ") + std::to_string(number);
-    if (!missing.empty())
-        GTEST_SKIP() << "the contest scenes are not all registered yet (missing: " << missing << ")";
-    ADD_FAILURE() << "the contest chain is registered: its play-through belongs here";
+        ASSERT_TRUE(PLoader::getLoader(number)) << "the contest scene " << number << " is not registered";
+    // The English greeting without voice-over has no sound row by decision (the party's own
+    // test says so): that key may miss, nothing else.
+    engine::testing::allowContentMisses();
+    P010Model::s_random = [](long) { return 0L; };
+    P015* map = startFreshInstall();
+    ASSERT_TRUE(map);
+    const int votes = MUtils::s_zazoVotes;
+    int levelEx = MUtils::getLevelEx();
+
+    // The first contest, entered by the party's building.
+    enterRoom(GameNumberParty);
+    playParty("layer003");
+    EXPECT_EQ(waitForSwitch(2), GameNumberDressUp);
+    playPartyDressUp();
+    playStageDesign();
+    EXPECT_EQ(MUtils::getStageInfo().floor, "02");
+    EXPECT_EQ(MUtils::getStageInfo().light, "03");
+    playVotingShow();
+    EXPECT_EQ(MUtils::getLevelEx(), levelEx + P009::kContestants * P009::kLevelExPerVote);
+    playMatch(true);
+    EXPECT_EQ(store().getIntegerForKey("stars", -1), 0);
+    EXPECT_EQ(MUtils::s_lastGetLevelEx, 50);
+    ASSERT_TRUE(backOnMap());
+    EXPECT_EQ(MUtils::getLevelEx(), levelEx + P009::kContestants * P009::kLevelExPerVote + 50);
+    EXPECT_EQ(MUtils::s_zazoVotes, votes + 600);
+    EXPECT_EQ(store().getIntegerForKey("votes", -1), votes + 600);
+    EXPECT_EQ(MUtils::getUnlockItemNum(_matchCandyType), 15) << "the win's candies";
+    EXPECT_FALSE(g_isLetterFlyFirst) << "the map took the match's signal";
+    EXPECT_TRUE(store().getBoolForKey(QVPlayerSurvey::kAgeKey, false)) << "the age survey was answered";
+
+    // Ten stars again from the dress-up (a full gift bar ends a visit's stars), then the
+    // letter leads to the party.
+    for (int visit = 0; visit < 4 && MUtils::getStar() < 10; ++visit) {
+        enterRoom(GameNumberDressUp);
+        earnStarsInDressUp();
+        ASSERT_TRUE(waitForScene<P015>());
+        if (MUtils::getStar() < 10) settleMap();
+    }
+    EXPECT_FLOAT_EQ(MUtils::getStar(), 10);
+    settleMap(40, true);
+    EXPECT_EQ(waitForSwitch(2), GameNumberParty);
+    levelEx = MUtils::getLevelEx();
+    const int votesBefore = MUtils::s_zazoVotes;
+    playParty("layer002");
+    EXPECT_EQ(waitForSwitch(2), GameNumberStage);
+    playStageDesign();
+    playVotingShow();
+    const std::vector<int> balances = {MUtils::getUnlockItemNum(1), MUtils::getUnlockItemNum(2),
+                                       MUtils::getUnlockItemNum(3)};
+    playMatch(false);
+    ASSERT_TRUE(_matchCandyType >= 1 && _matchCandyType <= 3);
+    ASSERT_TRUE(backOnMap());
+    EXPECT_EQ(MUtils::getLevelEx(), levelEx + P009::kContestants * P009::kLevelExPerVote + 20);
+    EXPECT_EQ(MUtils::s_zazoVotes, votesBefore + 100);
+    EXPECT_EQ(MUtils::getUnlockItemNum(_matchCandyType), balances[_matchCandyType - 1] + 5)
+        << "the loss's candies";
+    for (const std::string& miss : engine::testing::contentMisses())
+        EXPECT_NE(miss.find("P010:male01NoVO"), std::string::npos) << miss;
 }
 
 // A long session: the rooms' scenes entered over and over. The nodes under the running scene
