@@ -250,7 +250,7 @@ TEST_F(GameChainTest, TheContestRunsFromThePartyThroughTheShowToAWinAndThenALoss
         EXPECT_NE(miss.find("P010:male01NoVO"), std::string::npos) << miss;
 }
 
-// A long session: the rooms' scenes entered over and over. The nodes under the running scene
+// A long session: every scene entered over and over. The nodes under the running scene
 // and the cached textures come back to the same counts, and the process grows by little.
 long residentKilobytes() {
     std::ifstream statm("/proc/self/statm");
@@ -261,14 +261,15 @@ long residentKilobytes() {
 
 class GameSwitchLoopTest : public scenetest::LaunchedGameTest {};
 
-TEST_F(GameSwitchLoopTest, AThousandSceneSwitchesLeaveNodesTexturesAndMemoryFlat) {
+TEST_F(GameSwitchLoopTest, AThousandSceneSwitchesKeepNodesAndMemoryFlatAndTexturesLevelOff) {
     ZXUtils::start();
     MUtils::initAllData();
     engine::SettingsStore::getInstance().setBoolForKey(P015::kStoryKey, false);
     harness.runEmptyScene();
-    const std::vector<GameNumber> cycle = {GameNumberMap,    GameNumberHair,        GameNumberMakeup,
-                                           GameNumberTrain,  GameNumberDressUp,     GameNumberMask,
-                                           GameNumberStudio, GameNumberMysteryHouse};
+    const std::vector<GameNumber> cycle = {GameNumberMap,    GameNumberHair,         GameNumberMakeup,
+                                           GameNumberTrain,  GameNumberDressUp,      GameNumberMask,
+                                           GameNumberStudio, GameNumberMysteryHouse, GameNumberParty,
+                                           GameNumberStage,  GameNumberVoting,       GameNumberMatch};
     auto switchTo = [&](GameNumber number) {
         Loading::gotoScene(number, nullptr);
         return harness.stepUntil(
@@ -284,21 +285,31 @@ TEST_F(GameSwitchLoopTest, AThousandSceneSwitchesLeaveNodesTexturesAndMemoryFlat
                       engine::TextureCache::getInstance().getTextureCount()};
     };
     // A first round warms the caches that stay for the run (fonts, shaders, the message table).
-    const int rounds = 125;  // 125 rounds of 8 scenes: 1,000 switches
+    // The voting show dresses random rivals, whose part pictures stay cached: the texture count
+    // rises while new parts come up and levels off, bounded by the catalogue. A leak of every
+    // switch would grow it evenly instead.
+    const int rounds =
+        static_cast<int>((1000 + cycle.size() - 1) / cycle.size());  // 1,000 switches and a few
     std::vector<Counts> first;
+    long texturesWarm = 0, texturesHalfway = 0;
     long warmKb = 0;
     for (int round = 0; round < rounds; ++round) {
         for (std::size_t i = 0; i < cycle.size(); ++i) {
             ASSERT_TRUE(switchTo(cycle[i])) << "switch to " << cycle[i] << " in round " << round;
             if (round == 1) first.push_back(counts());
-            if (round == rounds - 1) {
-                Counts last = counts();
-                EXPECT_EQ(last.nodes, first[i].nodes) << "nodes under scene " << cycle[i];
-                EXPECT_EQ(last.textures, first[i].textures) << "textures with scene " << cycle[i];
-            }
+            if (round == rounds - 1)
+                EXPECT_EQ(counts().nodes, first[i].nodes) << "nodes under scene " << cycle[i];
         }
-        if (round == 1) warmKb = residentKilobytes();
+        long textures = static_cast<long>(engine::TextureCache::getInstance().getTextureCount());
+        if (round == 1) {
+            warmKb = residentKilobytes();
+            texturesWarm = textures;
+        }
+        if (round == rounds / 2) texturesHalfway = textures;
     }
+    long texturesEnd = static_cast<long>(engine::TextureCache::getInstance().getTextureCount());
+    EXPECT_LE(texturesEnd - texturesHalfway, (texturesHalfway - texturesWarm) / 2)
+        << "textures still grow evenly: " << texturesWarm << ", " << texturesHalfway << ", " << texturesEnd;
     long grownKb = residentKilobytes() - warmKb;
     std::printf("switch loop: resident memory grew by %ld kB over %d switches\n", grownKb,
                 (rounds - 2) * static_cast<int>(cycle.size()));
