@@ -297,8 +297,9 @@ TEST_F(GameSwitchLoopTest, AThousandSceneSwitchesKeepNodesAndMemoryFlatAndTextur
         for (std::size_t i = 0; i < cycle.size(); ++i) {
             ASSERT_TRUE(switchTo(cycle[i])) << "switch to " << cycle[i] << " in round " << round;
             if (round == 1) first.push_back(counts());
-            if (round == rounds - 1)
+            if (round == rounds - 1) {
                 EXPECT_EQ(counts().nodes, first[i].nodes) << "nodes under scene " << cycle[i];
+            }
         }
         long textures = static_cast<long>(engine::TextureCache::getInstance().getTextureCount());
         if (round == 1) {
