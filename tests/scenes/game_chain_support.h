@@ -133,6 +133,13 @@ class GameChainTest : public scenetest::LaunchedGameTest {
         harness.stepFrames(2);
     }
 
+    // Steps are counted per scene for the whole run, so that the chains of several tests do
+    // not write over each other's pictures.
+    static std::map<int, int>& shotSteps() {
+        static std::map<int, int> steps;
+        return steps;
+    }
+
     // One picture of the step in the demo folder.
     void shot(int scene, const std::string& label) {
         const char* folder = demoFolder();
@@ -142,7 +149,7 @@ class GameChainTest : public scenetest::LaunchedGameTest {
             {6, "dressup"}, {7, "party"},  {8, "mask"}, {9, "voting"}, {10, "match"},
             {11, "stage"},  {12, "house"}, {15, "map"}};
         auto name = names.find(scene);
-        int step = ++_shotSteps[scene];
+        int step = ++shotSteps()[scene];
         char file[160];
         std::snprintf(file, sizeof file, "%s/%03d_%s_%02d_%s.png", folder, scene,
                       name == names.end() ? "scene" : name->second, step, label.c_str());
@@ -923,7 +930,6 @@ class GameChainTest : public scenetest::LaunchedGameTest {
     int _trainReward = 0;
     std::vector<int> _candiesBefore;
     std::string _claimed;
-    std::map<int, int> _shotSteps;
 };
 
 }  // namespace chaintest
