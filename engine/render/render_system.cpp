@@ -6,6 +6,7 @@
 #include "engine/render/render_targets.h"
 #include "engine/render/texture_cache.h"
 #include "engine/scene/director.h"
+#include "engine/scene/scene.h"
 
 namespace engine {
 
@@ -18,6 +19,7 @@ struct State {
     std::unique_ptr<GLContext> ownedContext;
     std::unique_ptr<Renderer> renderer;
     std::function<void()> overlay;
+    bool screenDrawing = true;
 };
 
 State& state() {
@@ -111,13 +113,14 @@ void RenderSystem::beginFrame() {
         }
         viewport = toViewport(view->getViewPortRect());
         view->setViewportHook([](const Rect& pixels) {
-            if (RenderTargets::depth() > 0)
+            if (RenderTargets::depth() > 0 || !state().screenDrawing)
                 RenderTargets::applyViewport();
             else
                 glViewport(static_cast<int>(pixels.origin.x), static_cast<int>(pixels.origin.y),
                            static_cast<int>(pixels.size.width), static_cast<int>(pixels.size.height));
         });
     }
+    if (!s.screenDrawing) viewport = Viewport{0, 0, 1, 1};
     director->resetMatrixStacks();
     RenderTarget screen;
     screen.framebuffer = s.context->getScreenFramebuffer();
@@ -130,7 +133,7 @@ void RenderSystem::beginFrame() {
     // Depth and stencil change only while a test that writes them is on, so they are
     // cleared only after a frame whose drawing marked them.
     GLbitfield used = s.renderer->takeUsedBuffers();
-    if (s.screenUndefined || s.renderer->getExecutedCommands() > 0) {
+    if (s.screenDrawing && (s.screenUndefined || s.renderer->getExecutedCommands() > 0)) {
         glViewport(0, 0, s.context->getFrameWidth(), s.context->getFrameHeight());
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT |
@@ -149,9 +152,29 @@ void RenderSystem::endFrame() {
     s.context->swapBuffers();
 }
 
+void RenderSystem::setScreenDrawing(bool on) {
+    State& s = state();
+    if (on && !s.screenDrawing) s.screenUndefined = true;
+    s.screenDrawing = on;
+}
+
+bool RenderSystem::isScreenDrawing() {
+    return state().screenDrawing;
+}
+
 RefPtr<Image> RenderSystem::readScreen() {
-    GLContext* context = state().context;
-    return context ? context->readScreen() : nullptr;
+    State& s = state();
+    if (!s.context) return nullptr;
+    if (!s.screenDrawing && s.renderer) {
+        Director* director = Director::getInstance();
+        setScreenDrawing(true);
+        beginFrame();
+        director->resetMatrixStacks();
+        if (Scene* running = director->getRunningScene()) running->render(s.renderer.get());
+        endFrame();
+        s.screenDrawing = false;
+    }
+    return s.context->readScreen();
 }
 
 bool RenderSystem::saveScreenAsPng(const std::string& path) {

@@ -47,7 +47,15 @@ class RenderSystem {
     static Renderer* getRenderer();
     static GLContext* getContext();
 
-    // The screen's pixels, top row first; null when nothing is installed.
+    // Off: frames still visit, queue and execute everything (render textures fill as
+    // before), but the screen's own drawing lands in a single pixel, so a test that
+    // looks at the screen only now and then does not pay the software driver's fill for
+    // every frame. readScreen draws the current tree in full first. On by default.
+    static void setScreenDrawing(bool on);
+    static bool isScreenDrawing();
+
+    // The screen's pixels, top row first; null when nothing is installed. With screen
+    // drawing off, the running scene is drawn once in full (no time passes) first.
     static RefPtr<Image> readScreen();
     // Saves the screen as a PNG (the frame a test just drew).
     static bool saveScreenAsPng(const std::string& path);

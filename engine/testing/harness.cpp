@@ -34,6 +34,18 @@ std::string makeTemporaryFolder() {
 }
 }  // namespace
 
+namespace {
+bool g_screenDrawingByDefault = true;
+}  // namespace
+
+void Harness::setScreenDrawingByDefault(bool on) {
+    g_screenDrawingByDefault = on;
+}
+
+bool Harness::screenDrawingByDefault() {
+    return g_screenDrawingByDefault;
+}
+
 Harness::Harness() : Harness(Options()) {}
 
 Harness::Harness(const Options& options) : _options(options) {
@@ -69,6 +81,7 @@ void Harness::boot() {
                                                 static_cast<int>(_options.frameSize.height));
         if (context) RenderSystem::install(context);
     }
+    RenderSystem::setScreenDrawing(_options.screenDrawing);
     ReleasePool::instance().drain();
 }
 
@@ -77,6 +90,7 @@ void Harness::teardown() {
     // waits are not run: what they capture may be gone by the harness's end.
     TextureCache::getInstance().waitForLoadingThread();
     RenderSystem::uninstall();
+    RenderSystem::setScreenDrawing(true);
     Director::destroyInstance();
     _view.reset();
     ReleasePool::instance().drain();

@@ -39,6 +39,10 @@ class Harness {
   public:
     static constexpr float kFrameInterval = 1.0f / 60;
 
+    // The default of Options::screenDrawing (on), for a whole test program.
+    static void setScreenDrawingByDefault(bool on);
+    static bool screenDrawingByDefault();
+
     struct Options {
         Size frameSize{768, 1663};
         Size designSize{768, 1663};
@@ -50,6 +54,10 @@ class Harness {
         std::string viewName = "Orvane Test";
         // Off: frames visit the tree and draw nothing.
         bool rendering = true;
+        // With rendering on, off draws each frame's screen into one pixel (render
+        // textures as usual); readScreen draws the current tree in full. Much faster
+        // for long play-throughs that look at the screen now and then.
+        bool screenDrawing = screenDrawingByDefault();
     };
 
     Harness();

@@ -178,7 +178,8 @@ int runHeadless(double seconds, Screenshots& screenshots) {
 
 // Starts at a registered scene instead of the splash: built at once into the engine scene
 // that stays running, as a scene switch leaves it, and told that it may start its game.
-// What the scene's preloader would have warmed loads on first use instead.
+// What the scene's preloader would have warmed loads on first use instead. The saved game
+// is loaded first, as the welcome scene does at the game's real start.
 bool startAtScene(int number, void* parameter) {
     if (!PLoader::getLoader(number)) {
         // Real scenes and the runner's stand-ins alike: every number --scene can start.
@@ -192,6 +193,7 @@ bool startAtScene(int number, void* parameter) {
                      known.empty() ? "none" : known.c_str());
         return false;
     }
+    MUtils::initAllData();
     engine::Scene* scene = Loading::createNextScene(static_cast<GameNumber>(number), parameter);
     if (!scene) {
         std::fprintf(stderr, "orvane-run: scene %d could not be built\n", number);

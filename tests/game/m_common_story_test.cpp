@@ -10,6 +10,7 @@
 #include "shell/common.h"
 #include "toolkit/layout/zx_layer_json.h"
 #include "toolkit/nodes/zx_button.h"
+#include "toolkit/nodes/zx_layer.h"
 #include "widgets_test_support.h"
 
 namespace {
@@ -204,6 +205,27 @@ TEST_F(MCommonStoryTest, AStoryWithoutEntriesClosesAsSoonAsItIsShown) {
     open({});
     stepTo(0.6f);
     EXPECT_EQ(journal, std::vector<std::string>({"closed"}));
+}
+
+// A closing dialog keeps the touches until it hides at 0.6 s; then nothing of the story is
+// left to swallow them and the scene below hears the next tap.
+TEST_F(MCommonStoryTest, ASkippedStoryGivesTheTouchesBackWhenItHides) {
+    ZXLayer* below = ZXLayer::create();
+    below->setContentSize(engine::Director::getInstance()->getWinSize());
+    below->setClickAble(true);
+    below->setOnClick([this](engine::Node*, ZXTouchEvent*) { note("below"); });
+    scene->addChild(below, 0);
+    MCommonStory* story = open({kGirl, kBoy});
+    stepTo(2.7f);
+    tapOn(story->getSkipButton());
+    ASSERT_EQ(journal, std::vector<std::string>({"closed"}));
+
+    stepTo(3.2f);
+    harness.tap(kTapPoint);
+    EXPECT_EQ(journal.size(), 1u) << "0.5 s after the skip the closing story still takes the tap";
+    stepTo(3.35f);
+    harness.tap(kTapPoint);
+    EXPECT_EQ(journal, std::vector<std::string>({"closed", "below"})) << "hidden at 0.6 s";
 }
 
 }  // namespace

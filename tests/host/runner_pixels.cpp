@@ -64,4 +64,10 @@ bool isPlayShown(const std::string& png) {
     return near(pixelAt(*image, 0.5f, 0.72f), Rgb{255, 210, 60}, 30);
 }
 
+bool isHeroineDressed(const std::string& png) {
+    engine::RefPtr<engine::Image> image = engine::Image::make();
+    if (!image->initWithImageFile(png) || image->getWidth() < 16 || image->getHeight() < 16) return false;
+    return near(pixelAt(*image, 0.336f, 0.583f), Rgb{224, 93, 234}, 30);
+}
+
 }  // namespace runner_test

@@ -18,4 +18,8 @@ Look lookOf(const std::string& png);
 // The welcome scene's yellow play button shows: it has popped in.
 bool isPlayShown(const std::string& png);
 
+// The dress-up scene's heroine wears a dress (the violet placeholder over her waist), not
+// only her skin: she was dressed from a loaded look.
+bool isHeroineDressed(const std::string& png);
+
 }  // namespace runner_test

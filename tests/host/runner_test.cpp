@@ -102,6 +102,17 @@ TEST(RunnerHeadless, ASceneNumberStartsThereAtOnceWithoutTheSplash) {
         << "no splash ran, so none was reported over";
 }
 
+// The welcome scene loads the saved game at the game's real start; a scene started directly
+// gets it from the runner, so the dress-up heroine is dressed from the loaded look.
+TEST(RunnerHeadless, ASceneStartedDirectlyStartsOnTheLoadedGame) {
+    RunnerRun run;
+    Finished finished = run({"--out", run.out(), "--data", run.data(), "--seconds", "1", "--scene", "6"});
+
+    ASSERT_TRUE(finished.exited) << finished.output;
+    EXPECT_EQ(finished.status, 0) << finished.output;
+    EXPECT_TRUE(runner_test::isHeroineDressed(run.screenshot("t0001000ms.png")));
+}
+
 TEST(RunnerHeadless, ADataFolderHoldsTheSettingsAndTheHostsFilesAndNothingGoesHome) {
     RunnerRun run;
     Finished finished = run({"--out", run.out(), "--data", run.data(), "--seconds", "0.5"});

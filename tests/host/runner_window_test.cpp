@@ -111,12 +111,13 @@ TEST(RunnerWindow, ShowsTheSplashThenTheWelcomeSceneWhosePlayButtonAClickPresses
                                                    {"ASAN_OPTIONS", runner_test::runnerAsanOptions()}};
     std::string out = folder / "out", data = folder / "data";
     Process runner(ORVANE_RUNNER,
-                   {"--window", "--screenshots", "100", "--seconds", "8", "--out", out, "--data", data},
+                   {"--window", "--screenshots", "100", "--seconds", "14", "--out", out, "--data", data},
                    environment, folder / "runner.txt");
     ASSERT_TRUE(runner.started());
 
-    // The click goes to the welcome scene once a frame shows its play button popped in: a
-    // click anywhere then presses play.
+    // 14 s leave room for the switch after a late click on a busy machine or under the
+    // sanitizers. The click goes to the welcome scene once a frame shows its play button
+    // popped in: a click anywhere then presses play.
     std::string shotFolder = out + "/screenshots";
     ASSERT_TRUE(waitFor(
         [&] {

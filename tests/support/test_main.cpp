@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "engine/testing/content_check.h"
+#include "engine/testing/harness.h"
 #include "engine/testing/test_environment.h"
 
 int main(int argc, char** argv) {
@@ -21,6 +22,10 @@ int main(int argc, char** argv) {
     engine::testing::installTestEnvironment();
 #ifdef ORVANE_CONTENT_MISSES_FAIL
     engine::testing::setContentMissesFailByDefault(true);
+#endif
+#ifdef ORVANE_SCREEN_DRAWN_ON_READ
+    // Scene play-throughs step thousands of frames and look at a few.
+    engine::testing::Harness::setScreenDrawingByDefault(false);
 #endif
     return RUN_ALL_TESTS();
 }

@@ -39,9 +39,6 @@ void P007::asyncLoadSceneResource() {
 bool P007::init() {
     (void)kResetRegistered;
     if (!PBase::init()) return false;
-    // The welcome scene loads the game state; a party started directly (the runner's
-    // --scene) would otherwise read no stars and no level. Once loaded this does nothing.
-    MUtils::initAllData();
     _chosenPartner = 0;
     initSceneJson(kLayout);
     initPartner();

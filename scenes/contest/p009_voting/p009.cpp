@@ -77,9 +77,6 @@ std::vector<std::string> P009::getPreloadSkeletons() {
 }
 
 void P009::asyncLoadSceneResource() {
-    // The props come from the game state, which the welcome scene loads; a scene started
-    // directly loads it here. Once loaded this does nothing.
-    MUtils::initAllData();
     ZXLayerJsonPreload::getInstance()->asyncPreload(kLayout, nullptr, nullptr);
     // A part named twice is built once: the cache answers the second request.
     for (const std::string& base : getPreloadSkeletons())
@@ -90,8 +87,6 @@ void P009::asyncLoadSceneResource() {
 bool P009::init() {
     (void)kResetRegistered;
     if (!PBase::init()) return false;
-    // The look, the stage and the level, for a scene started directly (see the loader).
-    MUtils::initAllData();
     _levelExAtStart = MUtils::getLevelEx();
     initSceneJson(kLayout);
     if (!getSceneJson()) return false;

@@ -59,9 +59,6 @@ void P010::asyncLoadSceneResource() {
 bool P010::init() {
     (void)kResetRegistered;
     if (!PBase::init()) return false;
-    // The welcome scene loads the game state; a match started directly would count its
-    // votes and candies from 0 otherwise. Once loaded this does nothing.
-    MUtils::initAllData();
     MUtils::subStar();
     _effectTime = kEffectTime;
     initSceneJson(kLayout);

@@ -40,9 +40,6 @@ void P011::asyncLoadSceneResource() {
 
 bool P011::init() {
     if (!PBase::init()) return false;
-    // A scene started directly (the runner's --scene) still finds the game state loaded;
-    // once loaded this does nothing.
-    MUtils::initAllData();
     _currentTab.clear();
     _currentMusicId.clear();
     initSceneJson(kLayout);

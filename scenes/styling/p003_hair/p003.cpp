@@ -45,9 +45,6 @@ void P003::asyncLoadSceneResource() {
 
 bool P003::init() {
     if (!PBase::init()) return false;
-    // A scene started directly (the runner's --scene) needs the game state the welcome
-    // scene loads; once loaded this does nothing.
-    MUtils::initAllData();
     initSceneJson(kLayout);
     initModel();
     initTools();

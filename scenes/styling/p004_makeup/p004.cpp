@@ -48,8 +48,6 @@ void P004::asyncLoadSceneResource() {
 
 bool P004::init() {
     if (!PBase::init()) return false;
-    // A scene started directly (the runner's --scene) would otherwise show an empty look.
-    MUtils::initAllData();
     _thumbIndex = -1;
     _toolInHand = false;
     initSceneJson(kLayout);

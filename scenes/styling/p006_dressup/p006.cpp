@@ -73,9 +73,6 @@ std::string P006::getFolderPath(const std::string& key) {
 
 bool P006::init() {
     if (!PBase::init()) return false;
-    // The welcome scene loads the game state; a scene started directly (the runner's
-    // --scene) would otherwise dress her from an empty look. Once loaded this does nothing.
-    MUtils::initAllData();
     _closeUp = false;
     _shownKey.clear();
     _partyMode = getSceneData() != nullptr;

@@ -4,6 +4,7 @@
 
 #include "engine/platform/file_utils.h"
 #include "engine/platform/gl_view.h"
+#include "engine/render/render_texture.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture_cache.h"
 #include "engine/scene/director.h"
@@ -113,6 +114,34 @@ TEST(RenderSystem, AFrameAfterDrawingClearsAgainButEmptyFramesNeedNoClear) {
     sprite->setVisible(true);
     harness.step();
     EXPECT_EQ(test::worldPixel(*harness.readScreen(), 8, 8), kRed);
+}
+
+TEST(RenderSystem, WithoutScreenDrawingRenderTexturesStillFillAndAReadDrawsTheTreeFirst) {
+    testing::Harness::Options options = test::pixelFrame(16, 16);
+    options.screenDrawing = false;
+    testing::Harness harness(options);
+    Scene* scene = harness.runEmptyScene();
+    RefPtr<Texture2D> red = testing::solidTexture(4, 4, kRed);
+    Sprite* onScreen = Sprite::createWithTexture(red.get());
+    onScreen->setPosition(8, 8);
+    scene->addChild(onScreen);
+
+    RefPtr<RenderTexture> target(RenderTexture::create(8, 8));
+    ASSERT_TRUE(target);
+    target->beginWithClear(0, 0, 1, 1);
+    RefPtr<Sprite> painted(Sprite::createWithTexture(red.get()));
+    painted->setAnchorPoint(Vec2(0, 0));
+    painted->visit();
+    target->end();
+    harness.step();
+
+    RefPtr<Image> filled = target->newImage(true);
+    EXPECT_EQ(testing::pixelAt(*filled, 1, 6), kRed) << "the queued texture drawing ran";
+    EXPECT_EQ(testing::pixelAt(*filled, 6, 1), Color4B(0, 0, 255, 255));
+    EXPECT_NE(test::worldPixel(*RenderSystem::getContext()->readScreen(), 8, 8), kRed)
+        << "the frame did not fill the screen";
+    EXPECT_EQ(test::worldPixel(*harness.readScreen(), 8, 8), kRed) << "a read draws the tree in full";
+    EXPECT_FALSE(RenderSystem::isScreenDrawing());
 }
 
 }  // namespace

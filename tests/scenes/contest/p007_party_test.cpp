@@ -42,17 +42,6 @@ constexpr const char* kSilentGreeting = "sound key \"P010:male01NoVO\"";
 // The level experience at which each level begins.
 constexpr int kLevelStart[] = {0, 200, 600, 1400};
 
-// The stage design may not be built in this tree: a stand-in answers for scene 11 and
-// keeps the parameter it was given.
-void* g_stageParameter = nullptr;
-int g_stageEntries = 0;
-engine::Node* createStageStandIn(void* parameter) {
-    g_stageParameter = parameter;
-    ++g_stageEntries;
-    return engine::Layer::create();
-}
-void loadNothing() {}
-PLoader g_stageStandIn(GameNumberStage, createStageStandIn, loadNothing, PLoader::Role::StandIn);
 
 Vec2 worldCentre(engine::Node* node) {
     engine::Size size = node->getContentSize();
@@ -69,8 +58,6 @@ class PartyTest : public scenetest::LaunchedGameTest {
         MUtils::initAllData();
         setStars(10);
         setLevel(4);
-        g_stageParameter = nullptr;
-        g_stageEntries = 0;
         // The English greeting without voice-over has no sound row by decision, and any
         // greeting may draw it: that one key may miss, and nothing else.
         engine::testing::allowContentMisses();
@@ -507,8 +494,9 @@ TEST_F(PartyTest, WithTenStarsEachButtonWritesThePartnerAndLeavesForItsScene) {
             ASSERT_NE(dressUp, nullptr);
             EXPECT_TRUE(dressUp->isPartyMode());
         } else {
-            EXPECT_EQ(g_stageEntries, 1);
-            EXPECT_EQ(g_stageParameter, nullptr);
+            PBase* stage = running<PBase>();
+            ASSERT_NE(stage, nullptr);
+            EXPECT_EQ(stage->getGameNumber(), GameNumberStage);
         }
     }
 }

@@ -224,6 +224,25 @@ TEST_F(MapTest, TheChainKeepsTheMapLockedUntilTheLetterStepAndTheFirstLetterOpen
               MUtils::getMessageByKey("P010:theme" + MUtils::s_currentTask));
 }
 
+// The map rests at the start of a screen of the town (the last one on a first visit, the
+// first after the story): a room across two screens would be cut there.
+TEST_F(MapTest, EveryRoomLiesInsideOneScreenOfTheTown) {
+    P015* map = enter();
+    ASSERT_NE(map, nullptr);
+    engine::Node* town = map->getSceneJson()->getSubNode("layer");
+    ASSERT_NE(town, nullptr);
+    const float screen = 768;
+    int rooms = 0;
+    for (engine::Node* child : town->getChildren()) {
+        if (child->getName().compare(0, 4, "room") != 0) continue;
+        ++rooms;
+        engine::Rect box = child->getBoundingBox();
+        EXPECT_EQ(static_cast<int>(box.getMinX() / screen), static_cast<int>((box.getMaxX() - 1) / screen))
+            << child->getName() << " spans " << box.getMinX() << " to " << box.getMaxX();
+    }
+    EXPECT_EQ(rooms, 9);
+}
+
 TEST_F(MapTest, ARoomTapPansAndEntersItsSceneByNumber) {
     P015* map = enter();
     closeLetter(map);

@@ -97,9 +97,7 @@ class StudioTest : public ::testing::Test {
         stepSeconds(2.5f);  // the story refuses taps just after it shows
         tapNode(findByName(root(), "skip"));
         EXPECT_TRUE(harness.stepUntil([&] { return scene->getButtonLayer()->isVisible(); }, 600));
-        stepSeconds(0.5f);
-        stepSeconds(3.0f);  // the story dialog leaves and gives the touches back
-        stepSeconds(0.1f);
+        stepSeconds(0.7f);  // the story hides at 0.6 s and gives the touches back
         return scene;
     }
 
@@ -134,7 +132,7 @@ class StudioTest : public ::testing::Test {
         tapNode(node("camera"));
         harness.step();
         tapNode(findByName(root(), "close"));
-        stepSeconds(2.5f);  // the dialog leaves and gives the touches back
+        stepSeconds(0.5f);  // the dialog's close timeline, then it goes and gives the touches back
     }
 
     engine::Rect visibleRect() const {

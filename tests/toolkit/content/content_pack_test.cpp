@@ -83,7 +83,7 @@ TEST_F(ContentPack, TheLayoutsHoldTheNamesTheirScenesLookUp) {
          {"001",       "002",          "003",        "004",       "005",          "006",     "007",
           "map001",    "camera001",    "reset001",   "finish001", "pause002",     "fans004", "phone004",
           "letter004", "mprogress001", "level_text", "bar001",    "mprogress002", "bar002",  "starprogress",
-          "star",      "bar003",       "next006",    "skip007",   "next007"}},
+          "star",      "bar003",       "map006",     "skip007",   "finish007"}},
         {"game/json/levelUp.json", {"level"}},
         {"game/json/welcome.json", {"play", "title", "frame"}},
         {"game/json/loading.json", {"bg", "spinner"}},
