@@ -67,7 +67,8 @@ std::string parentOf(const std::string& path) {
 // The whole file, read until end of file so that files whose size the system
 // does not report (pipes, /proc) are read completely too. A file of known size is
 // read in one call asking for a byte more than its size: the short answer is its end.
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
+template <class Bytes>
+bool readWholeFile(const std::string& path, Bytes& bytes) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat info {};
@@ -274,8 +275,27 @@ std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
 }
 
 std::string FileUtils::getStringFromFile(const std::string& name) const {
-    std::vector<uint8_t> bytes = getDataFromFile(name);
-    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::shared_ptr<const ReadDelegate> delegate;
+    {
+        std::lock_guard<std::mutex> lock(_state->mutex);
+        delegate = _state->readDelegate;
+    }
+    if (delegate) {
+        std::vector<uint8_t> bytes = getDataFromFile(name);
+        return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+    // Without a read step the bytes go straight into the text.
+    std::string text;
+    std::string fullPath = fullPathForFilename(name);
+    if (fullPath.empty()) {
+        logContentMiss(ContentMiss::File, name);
+        return text;
+    }
+    if (!readWholeFile(fullPath, text)) {
+        log(LogPriority::Warn, kTag, "cannot read %s: %s", fullPath.c_str(), std::strerror(errno));
+        return {};
+    }
+    return text;
 }
 
 ValueMap FileUtils::getValueMapFromFile(const std::string& name) const {

@@ -283,8 +283,13 @@ JsonDocument JsonDocument::parseOwnText(std::unique_ptr<std::string> text) {
 
 const JsonItem* JsonItem::get(std::string_view name) const {
     if (_type != JsonType::Object) return nullptr;
+    // Most names differ in length or in their first byte, which spares the comparison call.
+    const std::size_t length = name.size();
     for (const JsonItem *child = _value.children, *end = _value.children + _size; child != end; ++child)
-        if (child->name() == name) return child;
+        if (child->_nameLength == length &&
+            (length == 0 ||
+             (child->_name[0] == name[0] && std::memcmp(child->_name, name.data(), length) == 0)))
+            return child;
     return nullptr;
 }
 

@@ -45,6 +45,10 @@ class JsonItem {
 
     // Own value; a getter on an item of another kind returns the default.
     std::string asString(const std::string& fallback = "") const;
+    // A string's bytes without a copy, valid while the document lives; "" for other kinds.
+    std::string_view asText() const {
+        return _type == JsonType::String ? std::string_view(_value.string, _size) : std::string_view();
+    }
     double asDouble(double fallback = 0) const;
     float asFloat(float fallback = 0) const { return static_cast<float>(asDouble(fallback)); }
     // A number truncated toward zero.
