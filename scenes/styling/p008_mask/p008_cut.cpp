@@ -128,17 +128,15 @@ void P008::initTools() {
         if (auto* point = dynamic_cast<ZXSprite*>(sub("pen")->getChildByName("pen_point")))
             loadVariant(point, _key == 5 ? "006" : "001");
         pen->setOnTouchAble(
-            [this](engine::Node* node, ZXTouchEvent* event) { return pickUpTool(node, event, 15); });
+            [this](engine::Node* node, ZXTouchEvent* event) { return onPenTouchAble(node, event); });
         pen->setOnWillMoveTo(
             [this](engine::Node* node, ZXTouchEvent* event) { return onPenWillMoveTo(node, event); });
         pen->setOnTouchEnded(
             [this](engine::Node* node, ZXTouchEvent* event) { onPenTouchEnded(node, event); });
     }
     if (ZXBase* eraser = baseOf(sub("eraser"))) {
-        eraser->setOnTouchAble([this](engine::Node* node, ZXTouchEvent* event) {
-            _activeTool = node;
-            return pickUpTool(node, event, -30);
-        });
+        eraser->setOnTouchAble(
+            [this](engine::Node* node, ZXTouchEvent* event) { return onEraserTouchAble(node, event); });
         eraser->setOnWillMoveTo(
             [this](engine::Node* node, ZXTouchEvent* event) { return onEraserWillMoveTo(node, event); });
         eraser->setOnTouchEnded(
@@ -155,6 +153,7 @@ void P008::initTools() {
         }
         _captureHide.emplace_back(panel);
     }
+    initTouchLayer();
     initLists();
 }
 
