@@ -55,6 +55,25 @@ engine::Vec2 tipOffset(engine::Node* tool, const std::string& child) {
     return tip->getPosition() - anchor;
 }
 
+// The first stamp and compositing a drawing surface ever does make the software renderer
+// build its drawing states, which held the laser's first move for well over 100 ms. One
+// stamp, cleared again, and one compositing of the empty canvas (which leaves the painting
+// as it is) during the set-up, behind the loading overlay, pay that there.
+void warmUpSurface(MDrawing* drawing) {
+    ZXCanvas* canvas = drawing->getCanvas();
+    if (!canvas) return;
+    drawing->setCurSpriteImage(drawing->getSpriteClone());
+    drawing->setCanvasPen(P008::kBrush, engine::Vec2(), 1);
+    const engine::Size& size = canvas->getContentSize();
+    canvas->beginDraw();
+    canvas->drawPoint(engine::Vec2(size.width / 2, size.height / 2));
+    canvas->endDraw();
+    canvas->clear(0, 0, 0, 0);
+    drawing->compositeTick();
+    // Disabled, the end takes nothing more into the painting; it drops the stamp and the pen.
+    drawing->doCanvasTouchEnded(nullptr);
+}
+
 }  // namespace
 
 void P008::initMask() {
@@ -76,6 +95,7 @@ void P008::initMask() {
             getSceneJson()->addChild(drawing, outline->getLocalZOrder() + 1);
             drawing->setEnabled(false, true);
             drawing->setParticleFile("particles/letter.plist");
+            warmUpSurface(drawing);
             _outlineDrawing = drawing;
         }
         _outlinePoints = MUtils::getSpritePixelPoints(outline);
@@ -86,6 +106,7 @@ void P008::initMask() {
             drawing->mergeOnTouchEnd = true;
             getSceneJson()->addChild(drawing, texture->getLocalZOrder() + 1);
             drawing->setEnabled(false, true);
+            warmUpSurface(drawing);
             _textureDrawing = drawing;
         }
     }

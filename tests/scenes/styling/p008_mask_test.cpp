@@ -232,6 +232,13 @@ TEST_F(MaskTest, PlayThroughSavesTheMaskAndTriesItOn) {
     EXPECT_EQ(mask->getSceneData(), nullptr) << "the base finish must not read the instance's parameter";
     ASSERT_TRUE(node("laser")->isVisible());
     ASSERT_GT(mask->getOutlinePoints().size(), 51u);
+    // The surfaces' warm-up during the set-up leaves no stroke running.
+    for (MDrawing* surface : {mask->getOutlineDrawing(), mask->getTextureDrawing()}) {
+        ASSERT_TRUE(surface);
+        EXPECT_FALSE(surface->isDrawingOn());
+        EXPECT_FALSE(surface->isEnabled());
+        EXPECT_EQ(surface->getCurSpriteImage(), nullptr);
+    }
     shot("02_laser");
 
     cutOutline();
@@ -323,6 +330,7 @@ TEST_F(MaskTest, DraggingOnTheMaskPaintsWithThePenAndErasesWithTheEraserOnceItWa
     EXPECT_LE(pen->getPosition().distance(penHome), 10.5f) << "the pen went back to its place";
     EXPECT_EQ(layer->getPosition(), layerHome) << "the touch layer went back to its place";
     EXPECT_TRUE(static_cast<ZXBase*>(static_cast<ZXSprite*>(pen))->isEnabled());
+    shot("09_painted_on_the_mask");
 
     // A touch on the eraser makes it the active tool; the same drag then takes paint off.
     tap(node("eraser"), 0.5f);
@@ -390,6 +398,7 @@ TEST_F(MaskTest, AStickerDraggedOutOfItsListLandsWhereItIsDroppedOnTheMaskOrFlie
         EXPECT_LE(clone->getParent()->convertToWorldSpace(clone->getPosition()).distance(drop), 1.0f)
             << c.what << ": the clone follows the finger";
         EXPECT_TRUE(scroll->isScrollPaused()) << c.what << ": the list stays paused while dragging";
+        if (c.placed) shot("10_sticker_dragged");
         harness.touchUp(0, drop);
         stepSeconds(0.6f);
 
