@@ -16,6 +16,7 @@
 
 #include "engine/base/ref.h"
 #include "engine/math/vec2.h"
+#include "engine/render/texture2d.h"
 #include "game/m_sprite_control.h"
 #include "game/p_base.h"
 
@@ -27,7 +28,6 @@ class ZXTouchEvent;
 namespace engine {
 class Node;
 class Sprite;
-class Texture2D;
 }  // namespace engine
 
 class P008 : public PBase {
@@ -131,6 +131,7 @@ class P008 : public PBase {
     // ---- panels, pen, eraser and stickers (p008_paint.cpp)
     void initLists();
     void initList(const std::string& panel, const std::string& listName, int kind);
+    void preloadVariants();
     void showPanel(const std::string& panel, std::function<void()> after);
     void onColourClick(engine::Node* item);
     void onPatternClick(engine::Node* item);
@@ -177,6 +178,7 @@ class P008 : public PBase {
     engine::WeakRef<engine::Node> _layerTool;
     engine::WeakRef<MSpriteControl> _control;
     std::vector<engine::WeakRef<engine::Node>> _captureHide;
+    std::vector<engine::RefPtr<engine::Texture2D>> _preloaded;
     std::vector<bool> _captureVisible;
     bool _cutDone = false;
 };

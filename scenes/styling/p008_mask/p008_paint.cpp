@@ -5,6 +5,7 @@
 #include "engine/actions/actions.h"
 #include "engine/events/touch.h"
 #include "engine/platform/file_utils.h"
+#include "engine/render/texture_cache.h"
 #include "engine/scene/director.h"
 #include "game/m_drawing.h"
 #include "game/m_public_ui.h"
@@ -60,6 +61,37 @@ void P008::initLists() {
     initList("menu02", "textureScrollView", kPatterns);
     initList("menu03", "decoScrollView", kStickers);
     initSpriteControl();
+    preloadVariants();
+}
+
+// The base colours, patterns and pen points the list items show on the mask are decoded
+// in the background now, not on the frame of the tap that first shows one.
+void P008::preloadVariants() {
+    std::vector<std::string> files;
+    auto variantsOf = [this, &files](ZXSprite* sprite, const char* panel, const char* listName,
+                                     bool penPoint) {
+        ZXScrollLayer* scroll = list(panel, listName);
+        if (!sprite || !scroll) return;
+        for (ZXScrollItem* entry : scroll->getItems()) {
+            engine::Node* item = entry->getContentNode();
+            if (!item) continue;
+            std::string suffix = penPoint ? penPattern(_key, item->getName()) : item->getName();
+            files.push_back(MUtils::newImageFilePath(sprite->getSpriteFileName(), suffix));
+        }
+    };
+    variantsOf(subSprite("bcolor"), "menu01", "colorScrollView", false);
+    variantsOf(subSprite("texture"), "menu02", "textureScrollView", false);
+    engine::Node* pen = sub("pen");
+    variantsOf(pen ? dynamic_cast<ZXSprite*>(pen->getChildByName("pen_point")) : nullptr, "menu02",
+               "textureScrollView", true);
+    // And the hint's hand, shown after the first idle seconds.
+    files.emplace_back(MUtils::kTipsHandFile);
+    // Held by the scene: the cache lets unused pictures go when the switch is over.
+    engine::WeakRef<P008> self(this);
+    for (const std::string& file : files)
+        engine::TextureCache::getInstance().addImageAsync(file, [self](engine::Texture2D* texture) {
+            if (P008* scene = self.get(); scene && texture) scene->_preloaded.emplace_back(texture);
+        });
 }
 
 void P008::initList(const std::string& panel, const std::string& listName, int kind) {

@@ -9,6 +9,7 @@
 #include "engine/platform/file_utils.h"
 #include "engine/render/image.h"
 #include "engine/render/render_texture.h"
+#include "engine/render/texture_cache.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "engine/testing/gl_test_support.h"
@@ -36,6 +37,9 @@ using engine::Vec2;
 engine::testing::Harness::Options sceneOptions(bool rendering) {
     engine::testing::Harness::Options options;
     options.rendering = rendering;
+    // Half the pixels each way: the software renderer draws every frame of these long
+    // play-throughs four times faster, and the design space stays the same.
+    options.frameSize = engine::Size(384, 832);
     return options;
 }
 
@@ -416,6 +420,37 @@ TEST_F(MaskTest, AStickerDraggedOutOfItsListLandsWhereItIsDroppedOnTheMaskOrFlie
         EXPECT_FALSE(scroll->isScrollPaused()) << c.what << ": the list scrolls again";
     }
     EXPECT_TRUE(buttonShown(507)) << "the dropped sticker shows the finish button";
+}
+
+// The pictures a tap on a colour or pattern shows are decoded in the background during the
+// set-up and kept past the switch, when the cache lets unused pictures go.
+TEST_F(MaskTest, TheColourPatternAndPenPointPicturesAreLoadedBeforeTheirFirstTap) {
+    P008* mask = enterDecorating(5);
+    ASSERT_TRUE(mask);
+    stepSeconds(1.0f);
+    auto cached = [](const std::string& file) {
+        return engine::TextureCache::getInstance().getTextureForKey(file) != nullptr;
+    };
+    auto* colour = static_cast<ZXSprite*>(node("bcolor"));
+    auto* texture = static_cast<ZXSprite*>(node("texture"));
+    auto* point = static_cast<ZXSprite*>(node("pen")->getChildByName("pen_point"));
+    ASSERT_TRUE(point);
+    ZXScrollLayer* colours = scene()->getSceneJson()->getSubScrollLayer("colorScrollView");
+    ZXScrollLayer* patterns = scene()->getSceneJson()->getSubScrollLayer("textureScrollView");
+    ASSERT_FALSE(colours->getItems().empty());
+    ASSERT_FALSE(patterns->getItems().empty());
+    for (ZXScrollItem* entry : colours->getItems()) {
+        std::string file =
+            MUtils::newImageFilePath(colour->getSpriteFileName(), entry->getContentNode()->getName());
+        EXPECT_TRUE(cached(file)) << file;
+    }
+    for (ZXScrollItem* entry : patterns->getItems()) {
+        const std::string& name = entry->getContentNode()->getName();
+        for (const std::string& file :
+             {MUtils::newImageFilePath(texture->getSpriteFileName(), name),
+              MUtils::newImageFilePath(point->getSpriteFileName(), P008::penPattern(5, name))})
+            EXPECT_TRUE(cached(file)) << file;
+    }
 }
 
 TEST_F(MaskTest, TheTypeHintNeverPointsAtTheFirstOrFourthType) {
