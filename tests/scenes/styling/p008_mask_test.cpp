@@ -236,6 +236,8 @@ TEST_F(MaskTest, PlayThroughSavesTheMaskAndTriesItOn) {
     EXPECT_EQ(mask->getSceneData(), nullptr) << "the base finish must not read the instance's parameter";
     ASSERT_TRUE(node("laser")->isVisible());
     ASSERT_GT(mask->getOutlinePoints().size(), 51u);
+    EXPECT_FALSE(buttonShown(509)) << "the next button waits for a colour";
+    EXPECT_FALSE(buttonShown(507)) << "the finish button waits for a sticker";
     // The surfaces' warm-up during the set-up leaves no stroke running.
     for (MDrawing* surface : {mask->getOutlineDrawing(), mask->getTextureDrawing()}) {
         ASSERT_TRUE(surface);
