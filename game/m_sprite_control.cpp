@@ -64,8 +64,24 @@ void MSpriteControl::setLayerJson(const std::string& path) {
                     "no control layout", path.c_str());
         return;
     }
+    // A layout root comes as large as the window; the control is only as large as what
+    // its layout draws, and is centred on that.
+    engine::Rect frame;
+    bool framed = false;
+    for (engine::Node* child : layout->getChildren()) {
+        engine::Rect box = child->getBoundingBox();
+        if (box.size.width <= 0 && box.size.height <= 0) continue;
+        frame = framed ? frame.unionWithRect(box) : box;
+        framed = true;
+    }
     layout->setIgnoreAnchorPointForPosition(false);
-    layout->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    if (framed && frame.size.width > 0 && frame.size.height > 0) {
+        layout->setContentSize(frame.size);
+        layout->setAnchorPoint(
+            engine::Vec2(frame.getMidX() / frame.size.width, frame.getMidY() / frame.size.height));
+    } else {
+        layout->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    }
     layout->setPosition(0, 0);
     addChild(layout);
     _layout = layout;
@@ -297,9 +313,11 @@ void MSpriteControl::moveOut() {
 }
 
 engine::Size MSpriteControl::getControlSize() {
-    engine::Rect box(engine::Vec2(), _layout ? _layout->getContentSize() : engine::Size());
+    // In the control's own space: the layout's frame and the buttons made in code (those
+    // of the layout lie inside its frame).
+    engine::Rect box = _layout ? _layout->getBoundingBox() : engine::Rect();
     for (ZXSprite* button : {_zoomIn.get(), _zoomOut.get(), _turnLeft.get(), _turnRight.get()})
-        if (button) box = box.unionWithRect(button->getBoundingBox());
+        if (button && button->getParent() == this) box = box.unionWithRect(button->getBoundingBox());
     return box.size;
 }
 

@@ -49,7 +49,9 @@ class MSpriteControl : public ZXLayer {
     virtual const engine::Size& getIconSize() const { return _iconSize; }
     virtual void setIconSize(const engine::Size& size) { _iconSize = size; }
 
-    // Loads the control's layout once (later calls do nothing) and wires its sprites.
+    // Loads the control's layout once (later calls do nothing) and wires its sprites. The
+    // layout takes the size of what it draws (the union of its children's boxes) and is
+    // centred on the control's position.
     void setLayerJson(const std::string& path);
     // Makes the pair in code when the control has none; otherwise a non-empty file
     // replaces the existing button's picture.
@@ -65,7 +67,7 @@ class MSpriteControl : public ZXLayer {
     void moveIn(std::function<void()> done = nullptr);
     // Detaches, disables and slides to the move-out position, then hides.
     void moveOut();
-    // The union of the layout's box and the zoom and turn buttons' boxes.
+    // The union of the layout's frame and the zoom and turn buttons' boxes.
     engine::Size getControlSize();
     void setZoomEnable(bool on);
     void setTurnEnable(bool on);

@@ -21,8 +21,11 @@ void addStateReset(const char* name, std::function<void()> reset) {
 }
 
 void resetProcessState() {
-    for (auto& entry : entries())
-        if (entry.reset) entry.reset();
+    // Last registered first, as in a teardown: a higher layer's reset (joining the layout
+    // preloader's workers, say) still finds the lower layers' singletons it uses.
+    auto& list = entries();
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if (it->reset) it->reset();
 }
 
 }  // namespace engine

@@ -9,7 +9,8 @@ namespace engine {
 
 // Registers a reset; safe to call from static initialisers.
 void addStateReset(const char* name, std::function<void()> reset);
-// Runs every registered reset, in registration order.
+// Runs every registered reset, the last registered first (a teardown order: the
+// lower layers, registered first, are reset last).
 void resetProcessState();
 
 }  // namespace engine

@@ -67,7 +67,8 @@ std::string parentOf(const std::string& path) {
 // The whole file, read until end of file so that files whose size the system
 // does not report (pipes, /proc) are read completely too. A file of known size is
 // read in one call asking for a byte more than its size: the short answer is its end.
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
+template <class Bytes>
+bool readWholeFile(const std::string& path, Bytes& bytes) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat info {};
@@ -116,7 +117,8 @@ struct FileUtils::State {
     std::string resourceRoot = defaultResourceRoot();
     std::vector<std::string> searchPaths{""};  // "" is the resource root itself
     std::string writablePath = defaultWritablePath();
-    // Name to full path of files found; misses are not kept, so a file written later is found.
+    // Name (relative or absolute) to full path of files found; misses are not kept, so a
+    // file written later is found. Removals through this class forget every answer.
     mutable std::unordered_map<std::string, std::string> fullPathCache;
     // Counts the cache's clearings: a search begun before one must not store its answer.
     uint64_t cacheGeneration = 0;
@@ -125,6 +127,18 @@ struct FileUtils::State {
     void forgetPaths() {
         fullPathCache.clear();
         ++cacheGeneration;
+    }
+    // Under the mutex: whether a full path lies in the resource root or a search path,
+    // and not in the writable folder.
+    bool inContent(const std::string& path) const {
+        auto under = [&](const std::string& folder) {
+            return !folder.empty() && path.compare(0, folder.size(), folder) == 0;
+        };
+        if (under(writablePath)) return false;
+        if (under(resourceRoot)) return true;
+        for (const auto& folder : searchPaths)
+            if (!folder.empty() && folder[0] == '/' && under(folder)) return true;
+        return false;
     }
     // Copied out under the lock and called outside it.
     std::shared_ptr<const ReadDelegate> readDelegate;
@@ -202,16 +216,24 @@ bool FileUtils::isAbsolutePath(const std::string& path) const {
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return "";
-    if (isAbsolutePath(name)) return isRegularFile(name) ? name : "";
 
     std::vector<std::string> folders;
     uint64_t generation = 0;
+    bool keep = true;
     {
         std::lock_guard<std::mutex> lock(_state->mutex);
         auto hit = _state->fullPathCache.find(name);
         if (hit != _state->fullPathCache.end()) return hit->second;
-        for (const auto& path : _state->searchPaths)
-            folders.push_back(isAbsolutePath(path) ? path : _state->resourceRoot + path);
+        if (isAbsolutePath(name)) {
+            // Full paths into the content pack are kept as relative names are (the texture
+            // cache asks by full path on every use); others, such as the writable folder's
+            // files that the game removes by itself, are checked on the disk each time.
+            keep = _state->inContent(name);
+            folders.emplace_back();
+        } else {
+            for (const auto& path : _state->searchPaths)
+                folders.push_back(isAbsolutePath(path) ? path : _state->resourceRoot + path);
+        }
         generation = _state->cacheGeneration;
     }
     // The disk is searched without the lock; two threads may both search for a name,
@@ -221,7 +243,7 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
         std::string candidate = folder + name;
         if (isRegularFile(candidate)) {
             std::lock_guard<std::mutex> lock(_state->mutex);
-            if (_state->cacheGeneration == generation) _state->fullPathCache.emplace(name, candidate);
+            if (keep && _state->cacheGeneration == generation) _state->fullPathCache.emplace(name, candidate);
             return candidate;
         }
     }
@@ -253,8 +275,27 @@ std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
 }
 
 std::string FileUtils::getStringFromFile(const std::string& name) const {
-    std::vector<uint8_t> bytes = getDataFromFile(name);
-    return std::string(bytes.begin(), bytes.end());
+    std::shared_ptr<const ReadDelegate> delegate;
+    {
+        std::lock_guard<std::mutex> lock(_state->mutex);
+        delegate = _state->readDelegate;
+    }
+    if (delegate) {
+        std::vector<uint8_t> bytes = getDataFromFile(name);
+        return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+    // Without a read step the bytes go straight into the text.
+    std::string text;
+    std::string fullPath = fullPathForFilename(name);
+    if (fullPath.empty()) {
+        logContentMiss(ContentMiss::File, name);
+        return text;
+    }
+    if (!readWholeFile(fullPath, text)) {
+        log(LogPriority::Warn, kTag, "cannot read %s: %s", fullPath.c_str(), std::strerror(errno));
+        return {};
+    }
+    return text;
 }
 
 ValueMap FileUtils::getValueMapFromFile(const std::string& name) const {
@@ -310,6 +351,7 @@ std::string FileUtils::getWritablePath() const {
 void FileUtils::setWritablePath(const std::string& folder) {
     std::lock_guard<std::mutex> lock(_state->mutex);
     _state->writablePath = withSlash(folder);
+    _state->forgetPaths();  // which full paths are kept depends on it
 }
 
 bool FileUtils::createDirectory(const std::string& path) const {

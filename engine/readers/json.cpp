@@ -1,8 +1,8 @@
 #include "engine/readers/json.h"
 
 #include <rapidjson/error/en.h>
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
+#include <rapidjson/stream.h>
 
 #include <algorithm>
 #include <charconv>
@@ -15,6 +15,40 @@
 #include <utility>
 
 namespace engine {
+namespace {
+
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// A number of at most 15 digits and no exponent, as most numbers of a layout are:
+// the digits and the power of ten are both exact doubles, so the one division rounds
+// correctly, to what a full conversion gives. False for any other number. The text has
+// already passed the grammar.
+bool readShortNumber(const char* text, std::size_t length, double& value) {
+    const char* p = text;
+    const char* end = text + length;
+    bool negative = *p == '-';
+    if (negative) ++p;
+    uint64_t digits = 0;
+    int count = 0, fraction = 0;
+    bool point = false;
+    for (; p < end; ++p) {
+        char c = *p;
+        if (c == '.') {
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9' || ++count > 15) return false;
+        digits = digits * 10 + static_cast<uint64_t>(c - '0');
+        if (point) ++fraction;
+    }
+    value = static_cast<double>(digits) / kPowersOfTen[fraction];
+    // An integer zero is +0, as an integer is ("-0" too).
+    if (negative && (digits != 0 || point)) value = -value;
+    return true;
+}
+
+}  // namespace
 
 // Receives rapidjson's events and grows the item tree. The reader recurses once per
 // nesting level, so refusing a container past kMaxDepth in StartObject/StartArray
@@ -75,6 +109,7 @@ struct JsonBuilder {
     // tables for a zero with a large exponent ("0e104", "0.000...0" with 23 or more zeros).
     bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
         double value = 0;
+        if (readShortNumber(text, length, value)) return number(value);
         auto [end, error] = std::from_chars(text, text + length, value);
         if (error == std::errc::result_out_of_range) {
             if (decimalMagnitude(text, length) > 0) {
@@ -123,15 +158,17 @@ struct JsonBuilder {
         }
         return magnitude + exponent;
     }
-    bool String(const char* text, rapidjson::SizeType length, bool) {
-        const char* kept = keep(text, length);
+    // Parsed in place, names and strings arrive decoded inside the document's text and
+    // stay there; a copy is asked for only of text that lives elsewhere.
+    bool String(const char* text, rapidjson::SizeType length, bool copy) {
+        const char* kept = copy ? keep(text, length) : text;
         JsonItem& item = add(JsonType::String);
         item._value.string = kept;
         item._size = length;
         return true;
     }
-    bool Key(const char* text, rapidjson::SizeType length, bool) {
-        pendingName = keep(text, length);
+    bool Key(const char* text, rapidjson::SizeType length, bool copy) {
+        pendingName = copy ? keep(text, length) : text;
         pendingNameLength = length;
         return true;
     }
@@ -193,23 +230,38 @@ void* JsonDocument::allocate(std::size_t bytes) {
 }
 
 JsonDocument JsonDocument::parse(const char* data, std::size_t length) {
-    JsonDocument document;
     if (!data && length > 0) {
+        JsonDocument document;
         document._error = "no input";
         return document;
     }
+    return parseOwnText(std::make_unique<std::string>(data ? data : "", length));
+}
+
+JsonDocument JsonDocument::parse(std::string&& text) {
+    return parseOwnText(std::make_unique<std::string>(std::move(text)));
+}
+
+JsonDocument JsonDocument::parseOwnText(std::unique_ptr<std::string> text) {
+    JsonDocument document;
+    char* data = text->data();
+    std::size_t length = text->size();
+    document._text = std::move(text);
     // A UTF-8 byte order mark (some editors write one) is not part of the document.
     std::size_t skipped = 0;
     if (length >= 3 && static_cast<unsigned char>(data[0]) == 0xEF &&
         static_cast<unsigned char>(data[1]) == 0xBB && static_cast<unsigned char>(data[2]) == 0xBF)
         skipped = 3;
 
-    rapidjson::MemoryStream stream(data + skipped, length - skipped);
+    // The in-place stream ends at a zero byte: the string's terminator past the text, or
+    // a zero inside it, where a stream over the length would also have read a zero.
+    rapidjson::InsituStringStream stream(data + skipped);
     JsonBuilder builder{document, {}, {}, "", 0, false};
     builder.pending.reserve(64);
     builder.open.reserve(16);
     rapidjson::Reader reader;
-    constexpr unsigned flags = rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseNumbersAsStringsFlag;
+    constexpr unsigned flags = rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseNumbersAsStringsFlag |
+                               rapidjson::kParseInsituFlag;
     rapidjson::ParseResult result = reader.Parse<flags>(stream, builder);
     if (result.IsError()) {
         JsonDocument failed;
@@ -231,8 +283,13 @@ JsonDocument JsonDocument::parse(const char* data, std::size_t length) {
 
 const JsonItem* JsonItem::get(std::string_view name) const {
     if (_type != JsonType::Object) return nullptr;
+    // Most names differ in length or in their first byte, which spares the comparison call.
+    const std::size_t length = name.size();
     for (const JsonItem *child = _value.children, *end = _value.children + _size; child != end; ++child)
-        if (child->name() == name) return child;
+        if (child->_nameLength == length &&
+            (length == 0 ||
+             (child->_name[0] == name[0] && std::memcmp(child->_name, name.data(), length) == 0)))
+            return child;
     return nullptr;
 }
 

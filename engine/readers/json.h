@@ -2,8 +2,9 @@
 // The JSON reader of layouts, skeletons and the preloader.
 //
 // A document is a tree of items that keeps the file's order and duplicate names. Its
-// items and string bytes live in two stores owned by the document, not one heap block
-// per value, so a parse costs little more than the scan.
+// items live in a store owned by the document, not one heap block per value, and
+// names and strings are decoded in place inside the document's own copy of the text,
+// so a parse costs little more than the scan.
 // Parsing never reads past the given length, needs no terminator, and stops at the
 // end of the root value. Reentrant: every parse owns its state, so worker threads
 // parse concurrently.
@@ -44,6 +45,10 @@ class JsonItem {
 
     // Own value; a getter on an item of another kind returns the default.
     std::string asString(const std::string& fallback = "") const;
+    // A string's bytes without a copy, valid while the document lives; "" for other kinds.
+    std::string_view asText() const {
+        return _type == JsonType::String ? std::string_view(_value.string, _size) : std::string_view();
+    }
     double asDouble(double fallback = 0) const;
     float asFloat(float fallback = 0) const { return static_cast<float>(asDouble(fallback)); }
     // A number truncated toward zero.
@@ -121,6 +126,8 @@ class JsonDocument {
     // Null root and an error text when the input is malformed or nested deeper than kMaxDepth.
     static JsonDocument parse(const char* data, std::size_t length);
     static JsonDocument parse(const std::string& text) { return parse(text.data(), text.size()); }
+    // Takes the text over as the document's own copy, sparing the copy.
+    static JsonDocument parse(std::string&& text);
 
     static constexpr int kMaxDepth = 512;
 
@@ -139,6 +146,7 @@ class JsonDocument {
 
   private:
     friend struct JsonBuilder;
+    static JsonDocument parseOwnText(std::unique_ptr<std::string> text);
     // Bump storage in blocks of 64 KiB (larger for one long run): items, each container's
     // children side by side, and the bytes of names and strings. Blocks never move.
     void* allocate(std::size_t bytes);
@@ -147,6 +155,9 @@ class JsonDocument {
     };
     std::vector<std::unique_ptr<unsigned char[], FreeBlock>> _blocks;
     std::size_t _blockUsed = 0, _blockSize = 0;  // of the last block
+    // The text, parsed in place: names and strings point into it. On the heap so that a
+    // short text does not live inside a string object that moves with the document.
+    std::unique_ptr<std::string> _text;
     const JsonItem* _root = nullptr;
     std::string _error;
     std::size_t _errorOffset = 0;

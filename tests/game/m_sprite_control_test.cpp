@@ -186,6 +186,45 @@ TEST_F(MSpriteControlTest, AZeroSizedIconFitsPreviewsIntoFiftyPoints) {
     EXPECT_FALSE(icon->isVisible());
 }
 
+// A layout root comes as large as the window: the control must measure what its layout
+// draws, or a home position worked out from its size leaves it half off the screen.
+TEST_F(MSpriteControlTest, TheControlIsAsLargeAsWhatItsLayoutDrawsAndCentredOnItsPosition) {
+    struct Case {
+        const char* layout;
+        const char* part;  // a sprite of the layout and where it sits from the control's position
+        engine::Vec2 offset;
+        engine::Size size;
+    };
+    const Case cases[] = {
+        // The game's own: a 200 x 300 frame under the buttons.
+        {"game/json/spriteControl.json", "frame", engine::Vec2(0, 0), engine::Size(200, 300)},
+        // Buttons of 40 x 40 from (0..200, 0..100), anchored at their corner; an empty icon
+        // further right adds nothing.
+        {kLayout, "zoom_out", engine::Vec2(-120, -70), engine::Size(240, 140)},
+    };
+    for (const Case& c : cases) {
+        MSpriteControl* made = MSpriteControl::create();
+        made->setLayerJson(c.layout);
+        ASSERT_TRUE(made->getLayout()) << c.layout;
+        scene->addChild(made);
+        EXPECT_EQ(made->getControlSize(), c.size) << c.layout;
+        made->setPosition(300, 500);
+        EXPECT_EQ(worldOf(made->getLayout()->getSubSprite(c.part)), engine::Vec2(300, 500) + c.offset)
+            << c.layout;
+    }
+
+    // Home as the mask scene puts it: 10 points from the left edge, 100 below the middle.
+    MSpriteControl* sticker = MSpriteControl::create();
+    sticker->setLayerJson("game/json/spriteControl.json");
+    scene->addChild(sticker);
+    engine::Size size = sticker->getControlSize();
+    sticker->setPosition(size.width / 2 + 10, 1663 / 2.0f - 100);
+    ZXSprite* frame = sticker->getLayout()->getSubSprite("frame");
+    engine::Rect drawn = frame->getContentRectInWorld();
+    EXPECT_TRUE(engine::Rect(0, 0, 768, 1663).containsPoint(drawn.origin)) << "the frame's lower left corner";
+    EXPECT_TRUE(engine::Rect(0, 0, 768, 1663).containsPoint(engine::Vec2(drawn.getMaxX(), drawn.getMaxY())));
+}
+
 TEST_F(MSpriteControlTest, PairsMadeInCodeStandAroundTheControlAndSwitchTogether) {
     MSpriteControl* plain = MSpriteControl::create();
     scene->addChild(plain);

@@ -29,14 +29,14 @@ const char* kindName(const engine::JsonItem& item) {
 }
 
 // The item under the key when it is of the wanted kind; a mismatch is logged.
-const engine::JsonItem* typed(const engine::JsonItem* object, const char* key,
+const engine::JsonItem* typed(const engine::JsonItem* object, std::string_view key,
                               bool (engine::JsonItem::*is)() const, const char* wanted) {
     if (!object) return nullptr;
     const engine::JsonItem* item = object->get(key);
     if (!item) return nullptr;
     if ((item->*is)()) return item;
-    engine::log(engine::LogPriority::Debug, "ZXUtils", "%s: \"%s\" holds a %s, not a %s; using the default",
-                "layout", key, kindName(*item), wanted);
+    engine::log(engine::LogPriority::Debug, "ZXUtils", "%s: \"%.*s\" holds a %s, not a %s; using the default",
+                "layout", static_cast<int>(key.size()), key.data(), kindName(*item), wanted);
     return nullptr;
 }
 
@@ -55,58 +55,64 @@ float round2(double value) {
 
 }  // namespace
 
-int getInt(const engine::JsonItem* object, const char* key, int fallback) {
+int getInt(const engine::JsonItem* object, std::string_view key, int fallback) {
     const engine::JsonItem* item = typed(object, key, &engine::JsonItem::isNumber, "number");
     return item ? item->asInt(fallback) : fallback;
 }
 
-float getFloat(const engine::JsonItem* object, const char* key, float fallback) {
+float getFloat(const engine::JsonItem* object, std::string_view key, float fallback) {
     const engine::JsonItem* item = typed(object, key, &engine::JsonItem::isNumber, "number");
     return item ? toFloat(item->asDouble(fallback)) : fallback;
 }
 
-float getFloatRound2(const engine::JsonItem* object, const char* key, float fallback) {
+float getFloatRound2(const engine::JsonItem* object, std::string_view key, float fallback) {
     const engine::JsonItem* item = typed(object, key, &engine::JsonItem::isNumber, "number");
     return item ? round2(item->asDouble()) : round2(fallback);
 }
 
-std::string getString(const engine::JsonItem* object, const char* key, const std::string& fallback) {
+std::string getString(const engine::JsonItem* object, std::string_view key, const std::string& fallback) {
     const engine::JsonItem* item = typed(object, key, &engine::JsonItem::isString, "text");
     return item ? item->asString() : fallback;
 }
 
-bool getBool(const engine::JsonItem* object, const char* key, bool fallback) {
+std::string_view getText(const engine::JsonItem* object, std::string_view key) {
+    const engine::JsonItem* item = typed(object, key, &engine::JsonItem::isString, "text");
+    return item ? item->asText() : std::string_view();
+}
+
+bool getBool(const engine::JsonItem* object, std::string_view key, bool fallback) {
     if (!object) return fallback;
     const engine::JsonItem* item = object->get(key);
     if (!item) return fallback;
     if (!item->isBool())
         engine::log(engine::LogPriority::Debug, "ZXUtils",
-                    "%s: \"%s\" holds a %s, not a boolean; reading false", "layout", key, kindName(*item));
+                    "%s: \"%.*s\" holds a %s, not a boolean; reading false", "layout",
+                    static_cast<int>(key.size()), key.data(), kindName(*item));
     return item->type() == engine::JsonType::True;
 }
 
-const engine::JsonItem* getObject(const engine::JsonItem* object, const char* key) {
+const engine::JsonItem* getObject(const engine::JsonItem* object, std::string_view key) {
     return typed(object, key, &engine::JsonItem::isObject, "object");
 }
 
-const engine::JsonItem* getArray(const engine::JsonItem* object, const char* key) {
+const engine::JsonItem* getArray(const engine::JsonItem* object, std::string_view key) {
     return typed(object, key, &engine::JsonItem::isArray, "array");
 }
 
-std::string getFilePath(const engine::JsonItem* object, const char* key, bool* present) {
+std::string getFilePath(const engine::JsonItem* object, std::string_view key, bool* present) {
     const engine::JsonItem* reference = getObject(object, key);
     if (present) *present = reference && reference->get("Path");
     return reference ? getString(reference, "Path") : "";
 }
 
-engine::Color3B getColor(const engine::JsonItem* object, const char* key) {
+engine::Color3B getColor(const engine::JsonItem* object, std::string_view key) {
     const engine::JsonItem* color = getObject(object, key);
     if (!color) return engine::Color3B::WHITE;
-    auto channel = [&](const char* name) { return static_cast<uint8_t>(getInt(color, name, 255)); };
+    auto channel = [&](std::string_view name) { return static_cast<uint8_t>(getInt(color, name, 255)); };
     return engine::Color3B(channel("R"), channel("G"), channel("B"));
 }
 
-engine::Vec2 getPoint(const engine::JsonItem* object, const char* key, const engine::Vec2& fallback,
+engine::Vec2 getPoint(const engine::JsonItem* object, std::string_view key, const engine::Vec2& fallback,
                       bool* present) {
     const engine::JsonItem* point = getObject(object, key);
     if (present) *present = point != nullptr;
@@ -114,7 +120,7 @@ engine::Vec2 getPoint(const engine::JsonItem* object, const char* key, const eng
     return engine::Vec2(getFloatRound2(point, "X", fallback.x), getFloatRound2(point, "Y", fallback.y));
 }
 
-engine::Vec2 getScale(const engine::JsonItem* object, const char* key, const engine::Vec2& fallback) {
+engine::Vec2 getScale(const engine::JsonItem* object, std::string_view key, const engine::Vec2& fallback) {
     const engine::JsonItem* scale = getObject(object, key);
     if (!scale) return fallback;
     return engine::Vec2(getFloatRound2(scale, "ScaleX", fallback.x),

@@ -1,6 +1,8 @@
 #include "toolkit/layout/zx_action_timeline.h"
 
+#include <algorithm>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/file_utils.h"
@@ -23,6 +25,20 @@ void foreachNodeDescendant(engine::Node* node, const std::function<void(engine::
         if (!dynamic_cast<ZXLayerJson*>(child)) foreachNodeDescendant(child, function);
     }
 }
+
+namespace {
+
+// foreachNodeDescendant's walk for a function that changes no children.
+template <class Function>
+void bindDescendants(engine::Node* node, const Function& function) {
+    if (!node) return;
+    for (engine::Node* child : node->getChildren()) {
+        function(child);
+        if (!dynamic_cast<ZXLayerJson*>(child)) bindDescendants(child, function);
+    }
+}
+
+}  // namespace
 
 ZXActionTimeline* ZXActionTimeline::create() {
     auto* timeline = new ZXActionTimeline();
@@ -53,7 +69,7 @@ ZXActionTimeline* ZXActionTimeline::createActionTimeline(const engine::JsonItem*
 engine::Timeline* ZXActionTimeline::readTimeline(const engine::JsonItem* object) {
     using Reader = engine::Frame* (*)(const engine::JsonItem*);
     struct Row {
-        const char* property;
+        std::string_view property;
         Reader reader;
     };
     static const Row kReaders[] = {
@@ -71,7 +87,7 @@ engine::Timeline* ZXActionTimeline::readTimeline(const engine::JsonItem* object)
     };
     engine::Timeline* timeline = engine::Timeline::create();
     timeline->setActionTag(lv::getInt(object, "ActionTag", 0));
-    std::string property = lv::getString(object, "Property");
+    std::string_view property = lv::getText(object, "Property");
     Reader reader = nullptr;
     for (const Row& row : kReaders)
         if (property == row.property) reader = row.reader;
@@ -204,13 +220,19 @@ void ZXActionTimeline::startWithTarget(engine::Node* target) {
             timeline->setNode(only);
         return;
     }
-    std::unordered_multimap<int, engine::Timeline*> byTag;
+    // Tracks sorted by tag; binding changes no children, so the walk needs no copies of them.
+    std::vector<std::pair<int, engine::Timeline*>> byTag;
+    byTag.reserve(getTimelines().size());
     for (engine::Timeline* timeline : getTimelines())
-        byTag.emplace(timeline->getActionTag(), timeline);
-    foreachNodeDescendant(target, [&](engine::Node* node) {
+        byTag.emplace_back(timeline->getActionTag(), timeline);
+    auto lessTag = [](const std::pair<int, engine::Timeline*>& a,
+                      const std::pair<int, engine::Timeline*>& b) { return a.first < b.first; };
+    std::stable_sort(byTag.begin(), byTag.end(), lessTag);
+    bindDescendants(target, [&](engine::Node* node) {
         int tag = actionTagOf(node);
         if (tag == 0) return;
-        auto [first, last] = byTag.equal_range(tag);
+        auto [first, last] =
+            std::equal_range(byTag.begin(), byTag.end(), std::make_pair(tag, nullptr), lessTag);
         for (auto it = first; it != last; ++it)
             it->second->setNode(node);
     });

@@ -1,6 +1,7 @@
 #include "toolkit/layout/zx_layer_json.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/base/content_miss.h"
 #include "engine/base/log.h"
@@ -293,7 +294,7 @@ engine::JsonDocument ZXLayerJson::readJsonFromFile(const std::string& path, bool
         if (ok) *ok = false;
         return engine::JsonDocument();
     }
-    engine::JsonDocument document = engine::JsonDocument::parse(bytes);
+    engine::JsonDocument document = engine::JsonDocument::parse(std::move(bytes));
     if (!document.ok())
         engine::log(engine::LogPriority::Debug, kLogTag, "%s: %s %s at %zu", "readJsonFromFile", path.c_str(),
                     document.error().c_str(), document.errorOffset());

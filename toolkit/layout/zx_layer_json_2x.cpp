@@ -20,7 +20,7 @@ namespace {
 constexpr const char* kLogTag = "ZXUtils";
 
 struct KindRow {
-    const char* ctype;
+    std::string_view ctype;
     JsonNodeType type;
 };
 
@@ -102,7 +102,7 @@ bool ZXLayerJson2x::initFromJson(const engine::JsonItem* root, const std::string
 // ---- kinds and the factory
 
 JsonNodeType ZXLayerJson2x::getJsonNodeType(const engine::JsonItem* object) {
-    std::string ctype = lv::getString(object, "ctype");
+    std::string_view ctype = lv::getText(object, "ctype");
     for (const KindRow& row : kKinds)
         if (ctype == row.ctype) return row.type;
     return JsonNodeType::Unknown;

@@ -89,9 +89,6 @@ engine::Vec2 P008::captureAnchor(const engine::Rect& capture, const engine::Vec2
 
 bool P008::init() {
     if (!PBase::init()) return false;
-    // The welcome scene loads the game state; a scene started directly would save its
-    // mask into an empty list. Once loaded this does nothing.
-    MUtils::initAllData();
     if (!getSceneData()) {
         _key = -1;
         s_maskKey = -1;

@@ -16,6 +16,7 @@
 
 #include "engine/base/ref.h"
 #include "engine/math/vec2.h"
+#include "engine/render/texture2d.h"
 #include "game/m_sprite_control.h"
 #include "game/p_base.h"
 
@@ -27,7 +28,6 @@ class ZXTouchEvent;
 namespace engine {
 class Node;
 class Sprite;
-class Texture2D;
 }  // namespace engine
 
 class P008 : public PBase {
@@ -93,6 +93,7 @@ class P008 : public PBase {
     MDrawing* getTextureDrawing() const { return _textureDrawing.get(); }
     bool isCutDone() const { return _cutDone; }
     engine::Node* getActiveTool() const { return _activeTool.get(); }
+    engine::Node* getTouchLayer() const { return _touchLayer.get(); }
     MSpriteControl* getSpriteControl() const { return _control.get(); }
 
     // A sticker at a point of "bcolor"'s space; true when placed.
@@ -130,15 +131,28 @@ class P008 : public PBase {
     // ---- panels, pen, eraser and stickers (p008_paint.cpp)
     void initLists();
     void initList(const std::string& panel, const std::string& listName, int kind);
+    void preloadVariants();
     void showPanel(const std::string& panel, std::function<void()> after);
     void onColourClick(engine::Node* item);
     void onPatternClick(engine::Node* item);
-    void onStickerEnded(engine::Node* item, ZXTouchEvent* event);
+    // A sticker dragged out of its list to the left leaves a clone following the finger
+    // (the list paused) and is dropped where it is let go, by the pixel tests of
+    // addDecoByPoint; beside the mask it flies back into the list.
+    bool onDecoItemWillMoveTo(engine::Node* item, ZXTouchEvent* event);
+    void onDecoItemTouchEnded(engine::Node* item, ZXTouchEvent* event);
+    bool onPenTouchAble(engine::Node* node, ZXTouchEvent* event);
     bool onPenWillMoveTo(engine::Node* node, ZXTouchEvent* event);
     void onPenTouchEnded(engine::Node* node, ZXTouchEvent* event);
+    bool onEraserTouchAble(engine::Node* node, ZXTouchEvent* event);
     bool onEraserWillMoveTo(engine::Node* node, ZXTouchEvent* event);
     void onEraserTouchEnded(engine::Node* node, ZXTouchEvent* event);
-    void onPlacedStickerEnded(engine::Node* node, ZXTouchEvent* event);
+    void onMoveItemMoveEnded(engine::Node* node, ZXTouchEvent* event);
+    // Over the mask, under everything else: a drag there moves the active tool (the pen
+    // or the eraser) and paints or erases with it.
+    void initTouchLayer();
+    bool onLayerTouchAble(engine::Node* layer, ZXTouchEvent* event);
+    bool onLayerWillMoveTo(engine::Node* layer, ZXTouchEvent* event);
+    void onLayerTouchEnded(engine::Node* layer, ZXTouchEvent* event);
     void showNextButton();
     void initSpriteControl();
     void showSpriteControl(engine::Node* sticker);
@@ -159,8 +173,12 @@ class P008 : public PBase {
     engine::WeakRef<MDrawing> _outlineDrawing;
     engine::WeakRef<MDrawing> _textureDrawing;
     engine::WeakRef<engine::Node> _activeTool;
+    engine::WeakRef<engine::Node> _touchLayer;
+    // The tool a drag on the touch layer took at its touch-down.
+    engine::WeakRef<engine::Node> _layerTool;
     engine::WeakRef<MSpriteControl> _control;
     std::vector<engine::WeakRef<engine::Node>> _captureHide;
+    std::vector<engine::RefPtr<engine::Texture2D>> _preloaded;
     std::vector<bool> _captureVisible;
     bool _cutDone = false;
 };

@@ -55,6 +55,25 @@ engine::Vec2 tipOffset(engine::Node* tool, const std::string& child) {
     return tip->getPosition() - anchor;
 }
 
+// The first stamp and compositing a drawing surface ever does make the software renderer
+// build its drawing states, which held the laser's first move for well over 100 ms. One
+// stamp, cleared again, and one compositing of the empty canvas (which leaves the painting
+// as it is) during the set-up, behind the loading overlay, pay that there.
+void warmUpSurface(MDrawing* drawing) {
+    ZXCanvas* canvas = drawing->getCanvas();
+    if (!canvas) return;
+    drawing->setCurSpriteImage(drawing->getSpriteClone());
+    drawing->setCanvasPen(P008::kBrush, engine::Vec2(), 1);
+    const engine::Size& size = canvas->getContentSize();
+    canvas->beginDraw();
+    canvas->drawPoint(engine::Vec2(size.width / 2, size.height / 2));
+    canvas->endDraw();
+    canvas->clear(0, 0, 0, 0);
+    drawing->compositeTick();
+    // Disabled, the end takes nothing more into the painting; it drops the stamp and the pen.
+    drawing->doCanvasTouchEnded(nullptr);
+}
+
 }  // namespace
 
 void P008::initMask() {
@@ -76,6 +95,7 @@ void P008::initMask() {
             getSceneJson()->addChild(drawing, outline->getLocalZOrder() + 1);
             drawing->setEnabled(false, true);
             drawing->setParticleFile("particles/letter.plist");
+            warmUpSurface(drawing);
             _outlineDrawing = drawing;
         }
         _outlinePoints = MUtils::getSpritePixelPoints(outline);
@@ -86,6 +106,7 @@ void P008::initMask() {
             drawing->mergeOnTouchEnd = true;
             getSceneJson()->addChild(drawing, texture->getLocalZOrder() + 1);
             drawing->setEnabled(false, true);
+            warmUpSurface(drawing);
             _textureDrawing = drawing;
         }
     }
@@ -128,17 +149,15 @@ void P008::initTools() {
         if (auto* point = dynamic_cast<ZXSprite*>(sub("pen")->getChildByName("pen_point")))
             loadVariant(point, _key == 5 ? "006" : "001");
         pen->setOnTouchAble(
-            [this](engine::Node* node, ZXTouchEvent* event) { return pickUpTool(node, event, 15); });
+            [this](engine::Node* node, ZXTouchEvent* event) { return onPenTouchAble(node, event); });
         pen->setOnWillMoveTo(
             [this](engine::Node* node, ZXTouchEvent* event) { return onPenWillMoveTo(node, event); });
         pen->setOnTouchEnded(
             [this](engine::Node* node, ZXTouchEvent* event) { onPenTouchEnded(node, event); });
     }
     if (ZXBase* eraser = baseOf(sub("eraser"))) {
-        eraser->setOnTouchAble([this](engine::Node* node, ZXTouchEvent* event) {
-            _activeTool = node;
-            return pickUpTool(node, event, -30);
-        });
+        eraser->setOnTouchAble(
+            [this](engine::Node* node, ZXTouchEvent* event) { return onEraserTouchAble(node, event); });
         eraser->setOnWillMoveTo(
             [this](engine::Node* node, ZXTouchEvent* event) { return onEraserWillMoveTo(node, event); });
         eraser->setOnTouchEnded(
@@ -155,6 +174,7 @@ void P008::initTools() {
         }
         _captureHide.emplace_back(panel);
     }
+    initTouchLayer();
     initLists();
 }
 

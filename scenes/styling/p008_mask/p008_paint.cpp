@@ -5,6 +5,7 @@
 #include "engine/actions/actions.h"
 #include "engine/events/touch.h"
 #include "engine/platform/file_utils.h"
+#include "engine/render/texture_cache.h"
 #include "engine/scene/director.h"
 #include "game/m_drawing.h"
 #include "game/m_public_ui.h"
@@ -60,6 +61,37 @@ void P008::initLists() {
     initList("menu02", "textureScrollView", kPatterns);
     initList("menu03", "decoScrollView", kStickers);
     initSpriteControl();
+    preloadVariants();
+}
+
+// The base colours, patterns and pen points the list items show on the mask are decoded
+// in the background now, not on the frame of the tap that first shows one.
+void P008::preloadVariants() {
+    std::vector<std::string> files;
+    auto variantsOf = [this, &files](ZXSprite* sprite, const char* panel, const char* listName,
+                                     bool penPoint) {
+        ZXScrollLayer* scroll = list(panel, listName);
+        if (!sprite || !scroll) return;
+        for (ZXScrollItem* entry : scroll->getItems()) {
+            engine::Node* item = entry->getContentNode();
+            if (!item) continue;
+            std::string suffix = penPoint ? penPattern(_key, item->getName()) : item->getName();
+            files.push_back(MUtils::newImageFilePath(sprite->getSpriteFileName(), suffix));
+        }
+    };
+    variantsOf(subSprite("bcolor"), "menu01", "colorScrollView", false);
+    variantsOf(subSprite("texture"), "menu02", "textureScrollView", false);
+    engine::Node* pen = sub("pen");
+    variantsOf(pen ? dynamic_cast<ZXSprite*>(pen->getChildByName("pen_point")) : nullptr, "menu02",
+               "textureScrollView", true);
+    // And the hint's hand, shown after the first idle seconds.
+    files.emplace_back(MUtils::kTipsHandFile);
+    // Held by the scene: the cache lets unused pictures go when the switch is over.
+    engine::WeakRef<P008> self(this);
+    for (const std::string& file : files)
+        engine::TextureCache::getInstance().addImageAsync(file, [self](engine::Texture2D* texture) {
+            if (P008* scene = self.get(); scene && texture) scene->_preloaded.emplace_back(texture);
+        });
 }
 
 void P008::initList(const std::string& panel, const std::string& listName, int kind) {
@@ -101,8 +133,11 @@ void P008::initList(const std::string& panel, const std::string& listName, int k
             return true;
         });
         if (kind == kStickers) {
+            sprite->setOnWillMoveTo([this](engine::Node* node, ZXTouchEvent* event) {
+                return onDecoItemWillMoveTo(node, event);
+            });
             sprite->setOnTouchEnded(
-                [this](engine::Node* node, ZXTouchEvent* event) { onStickerEnded(node, event); });
+                [this](engine::Node* node, ZXTouchEvent* event) { onDecoItemTouchEnded(node, event); });
             sprite->setOnClick([this](engine::Node* node, ZXTouchEvent*) {
                 Common::sound.play("Common:click");
                 addDecoRandom(node->getName());
@@ -191,6 +226,10 @@ void P008::onPatternClick(engine::Node* item) {
     if (ZXScrollLayer* scroll = list("menu02", "textureScrollView")) scroll->setSelectedItem(item->getTag());
 }
 
+bool P008::onPenTouchAble(engine::Node* node, ZXTouchEvent* event) {
+    return pickUpTool(node, event, 15);
+}
+
 bool P008::onPenWillMoveTo(engine::Node* node, ZXTouchEvent* event) {
     MDrawing* drawing = _textureDrawing.get();
     if (!drawing) return true;
@@ -222,6 +261,11 @@ void P008::onPenTouchEnded(engine::Node* node, ZXTouchEvent* event) {
     dropTool(node, true);
 }
 
+bool P008::onEraserTouchAble(engine::Node* node, ZXTouchEvent* event) {
+    _activeTool = node;
+    return pickUpTool(node, event, -30);
+}
+
 bool P008::onEraserWillMoveTo(engine::Node* node, ZXTouchEvent* event) {
     MDrawing* drawing = _textureDrawing.get();
     if (!drawing) return true;
@@ -246,6 +290,68 @@ void P008::onEraserTouchEnded(engine::Node* node, ZXTouchEvent* event) {
         drawing->setEnabled(false);
     }
     dropTool(node, false);
+}
+
+// ---- the touch layer: a drag on the mask itself works with the active tool
+
+void P008::initTouchLayer() {
+    ZXLayerJson* layout = getSceneJson();
+    ZXBase* deco = baseOf(sub("deco_layer"));
+    if (!layout || !deco) return;
+    ZXBase* copy = deco->cloneToNode(layout, -1, false, false);
+    auto* node = dynamic_cast<engine::Node*>(copy);
+    if (!node) return;
+    node->setName("touchLayer");
+    copy->saveCurrentPosition();
+    copy->setUserRef(nullptr);
+    copy->setOnTouchAble(
+        [this](engine::Node* layer, ZXTouchEvent* event) { return onLayerTouchAble(layer, event); });
+    copy->setOnWillMoveTo(
+        [this](engine::Node* layer, ZXTouchEvent* event) { return onLayerWillMoveTo(layer, event); });
+    copy->setOnTouchEnded(
+        [this](engine::Node* layer, ZXTouchEvent* event) { onLayerTouchEnded(layer, event); });
+    _touchLayer = node;
+}
+
+bool P008::onLayerTouchAble(engine::Node*, ZXTouchEvent* event) {
+    engine::Node* tool = _activeTool.get();
+    ZXBase* base = baseOf(tool);
+    if (!base || !base->isEnabled() || !event || !event->touch) return false;
+    // A touch on a tool is that tool's own.
+    engine::Vec2 world = event->touch->getLocation();
+    for (const char* name : {"pen", "eraser"}) {
+        engine::Node* own = sub(name);
+        ZXBase* ownBase = baseOf(own);
+        if (ownBase && own->isVisible() && ownBase->getContentRectInWorld().containsPoint(world))
+            return false;
+    }
+    bool taken = tool == sub("pen") ? onPenTouchAble(tool, event) : onEraserTouchAble(tool, event);
+    if (taken) _layerTool = tool;
+    return taken;
+}
+
+bool P008::onLayerWillMoveTo(engine::Node*, ZXTouchEvent* event) {
+    engine::Node* tool = _layerTool.get();
+    if (!tool || !tool->getParent() || !event || !event->touch) return true;
+    tool->setPosition(tool->getParent()->convertToNodeSpace(event->touch->getLocation()));
+    if (tool == sub("pen"))
+        onPenWillMoveTo(tool, event);
+    else
+        onEraserWillMoveTo(tool, event);
+    return true;
+}
+
+void P008::onLayerTouchEnded(engine::Node* layer, ZXTouchEvent* event) {
+    engine::Node* tool = _layerTool.get();
+    _layerTool = nullptr;
+    if (tool == sub("pen"))
+        onPenTouchEnded(tool, event);
+    else if (tool)
+        onEraserTouchEnded(tool, event);
+    if (ZXBase* base = baseOf(layer)) {
+        base->setEnabled(false);
+        base->restoreSavedPosition(0.2f, false, true, false, 0, nullptr);
+    }
 }
 
 void P008::doNextEvent(ZXTouchEvent*) {
@@ -314,14 +420,73 @@ void P008::showSpriteControl(engine::Node* sticker) {
     });
 }
 
-void P008::onStickerEnded(engine::Node* item, ZXTouchEvent* event) {
+bool P008::onDecoItemWillMoveTo(engine::Node* item, ZXTouchEvent* event) {
     ZXBase* base = baseOf(item);
-    item->runAction(engine::ScaleTo::create(0.1f, base->getSavedScale()));
-    // A tap is the click's: a random spot.
-    if (!event || !event->touch || base->isClick()) return;
-    // A drag dropped on the mask places the sticker there; beside it the item stays.
-    ZXSprite* colour = subSprite("bcolor");
-    if (colour) addDecoByPoint(item->getName(), colour->convertToNodeSpace(event->touch->getLocation()));
+    ZXScrollLayer* scroll = list("menu03", "decoScrollView");
+    engine::Node* parent = item->getParent();
+    if (!base || !scroll || !parent || !event || !event->touch) return false;
+    engine::Vec2 finger = parent->convertToNodeSpace(event->touch->getLocation());
+    // Out of the list: the hidden item stays under the finger and its clone follows it.
+    if (base->getUserRef()) {
+        event->x = finger.x;
+        event->y = finger.y;
+        return true;
+    }
+    if (scroll->isScrollPaused() || !event->isDragOutLeft(20, 50, 10)) return false;
+    auto* clone = dynamic_cast<engine::Node*>(base->cloneToNode(scroll->getParent(), 1000, false, false));
+    if (!clone) return false;
+    scroll->pauseScroll();
+    // A drag, however short, is no tap any more: no random sticker on release.
+    base->setIsClick(false);
+    baseOf(clone)->followNode(item, engine::Vec2(), true, true);
+    base->setUserRef(clone);
+    item->setVisible(false);
+    item->setPosition(finger);
+    return false;
+}
+
+void P008::onDecoItemTouchEnded(engine::Node* item, ZXTouchEvent*) {
+    ZXBase* base = baseOf(item);
+    if (!base) return;
+    engine::WeakRef<ZXScrollLayer> scroll(list("menu03", "decoScrollView"));
+    engine::WeakRef<engine::Node> clone(dynamic_cast<engine::Node*>(base->getUserRef()));
+    // Only a sticker dragged out of the list is dropped where it is; a tap is the click's.
+    bool placed = false;
+    if (clone.get()) {
+        ZXSprite* colour = subSprite("bcolor");
+        placed = colour &&
+                 addDecoByPoint(item->getName(), colour->convertToNodeSpace(MUtils::getWorldPosition(item)));
+    }
+    if (placed) {
+        clone.get()->removeFromParent();
+        base->setUserRef(nullptr);
+        if (scroll.get()) scroll.get()->resumeScroll();
+    }
+    if (item->isVisible()) {
+        item->runAction(engine::ScaleTo::create(0.1f, base->getSavedScale()));
+        return;
+    }
+    if (placed) {
+        item->setPosition(base->getSavedPosition());
+        item->setScale(0);
+        item->setVisible(true);
+        item->runAction(engine::ScaleTo::create(0.2f, base->getSavedScale()));
+        return;
+    }
+    // Dropped beside the mask: the sticker flies back into the list.
+    engine::WeakRef<engine::Node> self(item);
+    item->runAction(engine::ScaleTo::create(0.2f, base->getSavedScale()));
+    item->runAction(engine::Sequence::create(engine::MoveTo::create(0.2f, base->getSavedPosition()),
+                                             engine::CallFunc::create([self, clone, scroll] {
+                                                 if (engine::Node* copy = clone.get())
+                                                     copy->removeFromParent();
+                                                 if (ZXScrollLayer* paused = scroll.get())
+                                                     paused->resumeScroll();
+                                                 engine::Node* back = self.get();
+                                                 if (!back) return;
+                                                 baseOf(back)->setUserRef(nullptr);
+                                                 back->setVisible(true);
+                                             })));
 }
 
 bool P008::addDecoByPoint(const std::string& name, const engine::Vec2& point) {
@@ -347,7 +512,7 @@ bool P008::addDecoByPoint(const std::string& name, const engine::Vec2& point) {
         return true;
     });
     sticker->setOnMoveEnded(
-        [this](engine::Node* node, ZXTouchEvent* event) { onPlacedStickerEnded(node, event); });
+        [this](engine::Node* node, ZXTouchEvent* event) { onMoveItemMoveEnded(node, event); });
     sticker->runAction(engine::Spawn::create(
         engine::FadeIn::create(0.1f),
         engine::Sequence::create(engine::RotateTo::create(0.1f, -5), engine::RotateTo::create(0.1f, 0),
@@ -378,7 +543,7 @@ bool P008::addDecoRandom(const std::string& name) {
     return false;
 }
 
-void P008::onPlacedStickerEnded(engine::Node* node, ZXTouchEvent* event) {
+void P008::onMoveItemMoveEnded(engine::Node* node, ZXTouchEvent* event) {
     ZXSprite* colour = subSprite("bcolor");
     engine::Vec2 point = colour ? colour->convertToNodeSpace(event->touch->getLocation()) : engine::Vec2();
     if (colour && MUtils::isSpriteInSpriteByPixel(point, colour, 5, 5)) {

@@ -90,6 +90,37 @@ TEST_F(FileUtilsTest, NamesResolveThroughTheSearchPathsInOrder) {
     EXPECT_EQ(files().fullPathForFilename("c.txt"), elsewhere);
 }
 
+// Found names, relative or full paths into the content pack, are answered again from the
+// cache: a file unlinked behind the class's back is still reported until a removal through
+// it forgets every answer. Full paths elsewhere (the writable folder) go to the disk each time.
+TEST_F(FileUtilsTest, ARepeatedLookUpIsAnsweredFromTheCacheWithoutTheDisk) {
+    const std::string relative = temp.write("content/a.txt", "a");
+    const std::string inPack = temp.write("content/b.txt", "b");
+    const std::string packs = temp.write("packs/c.txt", "c");
+    const std::string writable = temp.write("writable/d.txt", "d");
+    files().addSearchPath(temp / "packs");
+    struct Case {
+        std::string name, fullPath;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"a.txt", relative, true},
+        {inPack, inPack, true},
+        {packs, packs, true},
+        {writable, writable, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(files().fullPathForFilename(c.name), c.fullPath) << c.name;
+        ASSERT_EQ(::unlink(c.fullPath.c_str()), 0) << c.fullPath;
+        EXPECT_EQ(files().fullPathForFilename(c.name), c.kept ? c.fullPath : "") << c.name;
+        EXPECT_EQ(files().isFileExist(c.name), c.kept) << c.name;
+    }
+    std::string other = temp.write("writable/e.txt", "e");
+    ASSERT_TRUE(files().removeFile(other));
+    for (const Case& c : cases)
+        EXPECT_EQ(files().fullPathForFilename(c.name), "") << c.name;
+}
+
 TEST_F(FileUtilsTest, LookUpsAndReadsFromSeveralThreadsAgreeAndTheDelegateSeesEveryRead) {
     constexpr int kFiles = 24;
     std::vector<std::string> expectedPath(kFiles), expectedText(kFiles);

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -138,6 +139,79 @@ TEST(JsonReader, NumbersAtTheEdgesOfTheRangeReadAsTheNearestDouble) {
         JsonDocument doc = JsonDocument::parse("[" + text + "]");
         EXPECT_FALSE(doc.ok()) << text;
         EXPECT_NE(doc.error().find("too big"), std::string::npos) << doc.error();
+    }
+}
+
+// Short numbers take a quicker conversion than long ones: both must give the double the
+// full conversion gives, the sign of a zero included.
+TEST(JsonReader, ShortNumbersReadAsTheFullConversionReadsThem) {
+    std::vector<std::string> texts = {"0",
+                                      "-0",
+                                      "0.0",
+                                      "-0.0",
+                                      "-0.000",
+                                      "255",
+                                      "-12.5",
+                                      "0.29",
+                                      "0.1",
+                                      "1.005",
+                                      "768.000001",
+                                      "999999999999999",
+                                      "0.000000000000001",
+                                      "-123456789.012345",
+                                      "1234567890123456",
+                                      "0.1234567890123456"};
+    // Fixed-point texts of 1 to 17 digits, the point anywhere.
+    uint64_t seed = 12345;
+    for (int i = 0; i < 2000; ++i) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        int digits = 1 + static_cast<int>((seed >> 33) % 17);
+        std::string text = (seed >> 20) % 2 ? "-" : "";
+        std::string body = std::to_string(seed >> 8).substr(0, static_cast<std::size_t>(digits));
+        std::size_t point = (seed >> 40) % (body.size() + 1);
+        if (point > 0 && point < body.size()) body.insert(point, ".");
+        texts.push_back(text + body);
+    }
+    std::string array = "[";
+    for (const std::string& text : texts)
+        array += (array.size() > 1 ? "," : "") + text;
+    JsonDocument doc = parseUnterminated(array + "]");
+    ASSERT_TRUE(doc.ok()) << doc.error();
+    ASSERT_EQ(doc.root()->size(), texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        double expected = std::strtod(texts[i].c_str(), nullptr);
+        if (texts[i].find('.') == std::string::npos) expected = expected == 0 ? 0.0 : expected;
+        double value = doc.root()->at(i)->asDouble(7);
+        EXPECT_EQ(value, expected) << texts[i];
+        EXPECT_EQ(std::signbit(value), std::signbit(expected)) << texts[i];
+    }
+}
+
+// Names and strings are kept inside the document's own text: they outlive the input and
+// a move of the document, short texts too.
+TEST(JsonReader, NamesAndStringsOutliveTheInputAndAMove) {
+    for (const std::string& text :
+         {std::string(R"({"a":"b"})"),
+          std::string(R"({"name \u00e9": "x\ny", "long": ")") + std::string(300, 'z') + "\"}"}) {
+        JsonDocument moved;
+        {
+            std::string input = text;
+            JsonDocument first = JsonDocument::parse(std::move(input));
+            input.assign(input.size(), '#');
+            JsonDocument second = parseUnterminated(text);
+            ASSERT_TRUE(first.ok() && second.ok()) << text;
+            moved = std::move(text.size() < 20 ? first : second);
+        }
+        const JsonItem* first = moved.root()->firstChild();
+        ASSERT_NE(first, nullptr);
+        if (text.size() < 20) {
+            EXPECT_EQ(first->name(), "a");
+            EXPECT_EQ(first->asString(), "b");
+        } else {
+            EXPECT_EQ(first->name(), "name \xc3\xa9");
+            EXPECT_EQ(first->asString(), "x\ny");
+            EXPECT_EQ(moved.root()->getString("long"), std::string(300, 'z'));
+        }
     }
 }
 

@@ -7,8 +7,12 @@
 #include <vector>
 
 #include "engine/platform/file_utils.h"
+#include "engine/render/image.h"
+#include "engine/render/render_texture.h"
+#include "engine/render/texture_cache.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
+#include "engine/testing/gl_test_support.h"
 #include "engine/testing/harness.h"
 #include "game/m_drawing.h"
 #include "game/m_public_ui.h"
@@ -33,6 +37,9 @@ using engine::Vec2;
 engine::testing::Harness::Options sceneOptions(bool rendering) {
     engine::testing::Harness::Options options;
     options.rendering = rendering;
+    // Half the pixels each way: the software renderer draws every frame of these long
+    // play-throughs four times faster, and the design space stays the same.
+    options.frameSize = engine::Size(384, 832);
     return options;
 }
 
@@ -114,6 +121,36 @@ class MaskTest : public ::testing::Test {
         harness.touchUp(0, last);
         stepSeconds(0.5f);
     }
+    // A finger put down at `start`, moved through the world points, lifted at the last.
+    void dragFrom(const Vec2& start, const std::vector<Vec2>& points, int framesPerPoint = 4) {
+        harness.touchDown(0, start);
+        harness.stepFrames(framesPerPoint);
+        Vec2 last = start;
+        for (const Vec2& point : points) {
+            harness.touchMove(0, point);
+            harness.stepFrames(framesPerPoint);
+            last = point;
+        }
+        harness.touchUp(0, last);
+        stepSeconds(0.5f);
+    }
+    // The painting of the texture surface: its painted pixels, and its alpha at a world point.
+    static int paintedPixels(MDrawing* drawing) {
+        engine::RefPtr<engine::Image> image = drawing->getRender()->newImage(true);
+        int count = 0;
+        for (int y = 0; y < image->getHeight(); ++y)
+            for (int x = 0; x < image->getWidth(); ++x)
+                count += engine::testing::pixelAt(*image, x, y).a > 0;
+        return count;
+    }
+    static int paintedAlphaAt(MDrawing* drawing, const Vec2& world) {
+        engine::RefPtr<engine::Image> image = drawing->getRender()->newImage(true);
+        const engine::Rect& rect = drawing->getDrawingRect();
+        Vec2 p = drawing->getHostNode()->convertToNodeSpace(world) - rect.origin;
+        int x = static_cast<int>(p.x * image->getWidth() / rect.size.width);
+        int y = static_cast<int>((rect.size.height - p.y) * image->getHeight() / rect.size.height);
+        return engine::testing::pixelAt(*image, x, y).a;
+    }
     // The world points of the outline still to cut.
     std::vector<Vec2> outlineWorldPoints() const {
         std::vector<Vec2> points;
@@ -165,6 +202,29 @@ class MaskTest : public ::testing::Test {
         stepSeconds(2.0f);
     }
 
+    // From the type choice through the cut, the scraps and a colour to the pattern step.
+    P008* enterPatternStep(int type) {
+        P008* mask = enterDecorating(type);
+        if (!mask) return nullptr;
+        cutOutline();
+        clearScraps();
+        tap(item("colorScrollView", "002"));
+        tap(button(509), 1.5f);
+        EXPECT_TRUE(node("menu02")->isVisible());
+        return mask;
+    }
+
+    // On through a pen stroke to the sticker step.
+    P008* enterStickerStep(int type) {
+        P008* mask = enterPatternStep(type);
+        if (!mask) return nullptr;
+        Vec2 middle = centreOf(node("bcolor"));
+        drag(node("pen"), {middle, middle + Vec2(60, 0), middle + Vec2(60, 40)}, 6);
+        tap(button(509), 1.5f);
+        EXPECT_TRUE(node("menu03")->isVisible());
+        return mask;
+    }
+
     engine::testing::Harness harness;
     std::shared_ptr<toolkit::testing::FakeHost> host;
 };
@@ -176,6 +236,15 @@ TEST_F(MaskTest, PlayThroughSavesTheMaskAndTriesItOn) {
     EXPECT_EQ(mask->getSceneData(), nullptr) << "the base finish must not read the instance's parameter";
     ASSERT_TRUE(node("laser")->isVisible());
     ASSERT_GT(mask->getOutlinePoints().size(), 51u);
+    EXPECT_FALSE(buttonShown(509)) << "the next button waits for a colour";
+    EXPECT_FALSE(buttonShown(507)) << "the finish button waits for a sticker";
+    // The surfaces' warm-up during the set-up leaves no stroke running.
+    for (MDrawing* surface : {mask->getOutlineDrawing(), mask->getTextureDrawing()}) {
+        ASSERT_TRUE(surface);
+        EXPECT_FALSE(surface->isDrawingOn());
+        EXPECT_FALSE(surface->isEnabled());
+        EXPECT_EQ(surface->getCurSpriteImage(), nullptr);
+    }
     shot("02_laser");
 
     cutOutline();
@@ -234,6 +303,156 @@ TEST_F(MaskTest, PlayThroughSavesTheMaskAndTriesItOn) {
     char number[8];
     std::snprintf(number, sizeof number, "%03d", static_cast<int>(before + 1));
     EXPECT_EQ(MUtils::s_tryItOnName, number);
+}
+
+TEST_F(MaskTest, DraggingOnTheMaskPaintsWithThePenAndErasesWithTheEraserOnceItWasPickedUp) {
+    P008* mask = enterPatternStep(4);
+    ASSERT_TRUE(mask);
+    MDrawing* drawing = mask->getTextureDrawing();
+    ASSERT_TRUE(drawing && drawing->getRender());
+    engine::Node* pen = node("pen");
+    engine::Node* layer = mask->getTouchLayer();
+    ASSERT_TRUE(layer);
+    ASSERT_EQ(mask->getActiveTool(), pen);
+    EXPECT_EQ(paintedPixels(drawing), 0);
+    int stars = mask->getStarsCollected();
+    Vec2 penHome = pen->getPosition();
+    Vec2 layerHome = layer->getPosition();
+
+    // The finger lands on the mask, not on the pen: the pen jumps there and paints.
+    Vec2 middle = centreOf(node("bcolor"));
+    ASSERT_FALSE(static_cast<ZXSprite*>(pen)->getContentRectInWorld().containsPoint(middle));
+    std::vector<Vec2> stroke;
+    for (float dx = -80; dx <= 80; dx += 10)
+        stroke.push_back(middle + Vec2(dx, 0));
+    dragFrom(middle + Vec2(-90, 0), stroke);
+    int painted = paintedPixels(drawing);
+    EXPECT_GT(painted, 0) << "the stroke went into the painting";
+    EXPECT_GT(paintedAlphaAt(drawing, middle), 0) << "paint lies under the finger's path";
+    EXPECT_EQ(paintedAlphaAt(drawing, middle + Vec2(0, 100)), 0) << "and not far from it";
+    EXPECT_EQ(mask->getStarsCollected(), stars + 1);
+    EXPECT_TRUE(buttonShown(509));
+    // Home again, bobbing in its idle animation (10 points up and down).
+    EXPECT_LE(pen->getPosition().distance(penHome), 10.5f) << "the pen went back to its place";
+    EXPECT_EQ(layer->getPosition(), layerHome) << "the touch layer went back to its place";
+    EXPECT_TRUE(static_cast<ZXBase*>(static_cast<ZXSprite*>(pen))->isEnabled());
+    shot("09_painted_on_the_mask");
+
+    // A touch on the eraser makes it the active tool; the same drag then takes paint off.
+    tap(node("eraser"), 0.5f);
+    ASSERT_EQ(mask->getActiveTool(), node("eraser"));
+    dragFrom(middle + Vec2(-90, 0), stroke);
+    EXPECT_LT(paintedPixels(drawing), painted) << "the eraser cleared along the stroke";
+    EXPECT_EQ(paintedAlphaAt(drawing, middle), 0);
+    EXPECT_EQ(mask->getStarsCollected(), stars + 1) << "erasing earns nothing";
+
+    // After the pattern step no tool is active and a drag on the mask paints nothing.
+    tap(button(509), 1.5f);
+    ASSERT_EQ(mask->getActiveTool(), nullptr);
+    int before = paintedPixels(drawing);
+    dragFrom(middle + Vec2(0, 40), {middle + Vec2(40, 40), middle + Vec2(80, 40)});
+    EXPECT_EQ(paintedPixels(drawing), before);
+}
+
+TEST_F(MaskTest, AStickerDraggedOutOfItsListLandsWhereItIsDroppedOnTheMaskOrFliesBack) {
+    P008* mask = enterStickerStep(1);
+    ASSERT_TRUE(mask);
+    ZXScrollLayer* scroll = scene()->getSceneJson()->getSubScrollLayer("decoScrollView");
+    ASSERT_TRUE(scroll);
+    engine::Node* panel = scroll->getParent();
+    engine::Node* layer = node("deco_layer");
+    auto* colour = static_cast<ZXSprite*>(node("bcolor"));
+    const engine::Size& size = colour->getContentSize();
+    auto findClone = [panel]() -> engine::Node* {
+        for (engine::Node* child : panel->getChildren())
+            if (child->getLocalZOrder() == 1000) return child;
+        return nullptr;
+    };
+
+    struct Case {
+        const char* what;
+        Vec2 drop;  // in "bcolor"'s space
+        bool placed;
+    };
+    const Case cases[] = {
+        {"on the middle of the mask", Vec2(size.width / 2 - 40, size.height / 2), true},
+        {"on a clear corner of the base colour's picture", Vec2(3, 3), false},
+        {"beside the mask", Vec2(size.width / 2, -60), false},
+    };
+    for (const Case& c : cases) {
+        engine::Node* sticker = item("decoScrollView", "003");
+        ASSERT_TRUE(sticker);
+        auto* base = static_cast<ZXSprite*>(sticker);
+        Vec2 home = sticker->getPosition();
+        std::size_t before = layer->getChildren().size();
+        Vec2 start = centreOf(sticker);
+        Vec2 drop = colour->convertToWorldSpace(c.drop);
+
+        harness.touchDown(0, start);
+        harness.stepFrames(3);
+        harness.touchMove(0, start + Vec2(-15, 0));
+        harness.stepFrames(3);
+        harness.touchMove(0, start + Vec2(-40, 0));
+        harness.stepFrames(3);
+        EXPECT_TRUE(scroll->isScrollPaused()) << c.what;
+        EXPECT_FALSE(sticker->isVisible()) << c.what;
+        engine::Node* clone = findClone();
+        ASSERT_TRUE(clone) << c.what << ": a clone stands in for the item";
+        EXPECT_TRUE(clone->isVisible());
+        harness.touchMove(0, drop);
+        harness.stepFrames(3);
+        EXPECT_LE(clone->getParent()->convertToWorldSpace(clone->getPosition()).distance(drop), 1.0f)
+            << c.what << ": the clone follows the finger";
+        EXPECT_TRUE(scroll->isScrollPaused()) << c.what << ": the list stays paused while dragging";
+        if (c.placed) shot("10_sticker_dragged");
+        harness.touchUp(0, drop);
+        stepSeconds(0.6f);
+
+        EXPECT_EQ(layer->getChildren().size(), before + (c.placed ? 1 : 0)) << c.what;
+        if (c.placed) {
+            engine::Node* placed = layer->getChildren().back();
+            EXPECT_EQ(placed->getName(), "003");
+            EXPECT_LE(MUtils::getWorldPosition(placed).distance(drop), 1.0f) << "it lands under the finger";
+        }
+        EXPECT_EQ(findClone(), nullptr) << c.what << ": the clone is gone";
+        EXPECT_TRUE(sticker->isVisible()) << c.what;
+        EXPECT_EQ(sticker->getPosition(), home) << c.what << ": the item is back in its slot";
+        EXPECT_FLOAT_EQ(sticker->getScale(), base->getSavedScale()) << c.what;
+        EXPECT_EQ(base->getUserRef(), nullptr) << c.what;
+        EXPECT_FALSE(scroll->isScrollPaused()) << c.what << ": the list scrolls again";
+    }
+    EXPECT_TRUE(buttonShown(507)) << "the dropped sticker shows the finish button";
+}
+
+// The pictures a tap on a colour or pattern shows are decoded in the background during the
+// set-up and kept past the switch, when the cache lets unused pictures go.
+TEST_F(MaskTest, TheColourPatternAndPenPointPicturesAreLoadedBeforeTheirFirstTap) {
+    P008* mask = enterDecorating(5);
+    ASSERT_TRUE(mask);
+    stepSeconds(1.0f);
+    auto cached = [](const std::string& file) {
+        return engine::TextureCache::getInstance().getTextureForKey(file) != nullptr;
+    };
+    auto* colour = static_cast<ZXSprite*>(node("bcolor"));
+    auto* texture = static_cast<ZXSprite*>(node("texture"));
+    auto* point = static_cast<ZXSprite*>(node("pen")->getChildByName("pen_point"));
+    ASSERT_TRUE(point);
+    ZXScrollLayer* colours = scene()->getSceneJson()->getSubScrollLayer("colorScrollView");
+    ZXScrollLayer* patterns = scene()->getSceneJson()->getSubScrollLayer("textureScrollView");
+    ASSERT_FALSE(colours->getItems().empty());
+    ASSERT_FALSE(patterns->getItems().empty());
+    for (ZXScrollItem* entry : colours->getItems()) {
+        std::string file =
+            MUtils::newImageFilePath(colour->getSpriteFileName(), entry->getContentNode()->getName());
+        EXPECT_TRUE(cached(file)) << file;
+    }
+    for (ZXScrollItem* entry : patterns->getItems()) {
+        const std::string& name = entry->getContentNode()->getName();
+        for (const std::string& file :
+             {MUtils::newImageFilePath(texture->getSpriteFileName(), name),
+              MUtils::newImageFilePath(point->getSpriteFileName(), P008::penPattern(5, name))})
+            EXPECT_TRUE(cached(file)) << file;
+    }
 }
 
 TEST_F(MaskTest, TheTypeHintNeverPointsAtTheFirstOrFourthType) {
@@ -304,6 +523,12 @@ TEST_F(MaskTest, APlacedStickerTakesTheControlUntilItIsDroppedOffTheMask) {
         << "the control slid home and shows the sticker";
     EXPECT_TRUE(control->isVisible());
     EXPECT_EQ(control->getPosition(), control->getSavedPosition());
+    auto* director = engine::Director::getInstance();
+    engine::Rect visible(director->getVisibleOrigin(), director->getVisibleSize());
+    engine::Rect frame = control->getLayout()->getSubSprite("frame")->getContentRectInWorld();
+    EXPECT_TRUE(visible.containsPoint(frame.origin) &&
+                visible.containsPoint(Vec2(frame.getMaxX(), frame.getMaxY())))
+        << "the control's frame lies on the screen at home";
     shot("08_control");
 
     ASSERT_TRUE(mask->addDecoByPoint("002", middle + Vec2(40, 0)));
