@@ -1,6 +1,6 @@
 // The whole game as a child's first hour: a fresh install, every room of the map played to
-// its finish and back, the contest when its scenes are there, a relaunch that keeps the
-// progress but not the look, and a long session of scene switches with flat memory.
+// its finish and back and a relaunch that keeps the progress but not the look; the contest
+// from the party to a won and a lost match; a long session of scene switches with flat memory.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
