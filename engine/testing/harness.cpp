@@ -8,6 +8,7 @@
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/base/ref.h"
+#include "engine/base/state_reset.h"
 #include "engine/events/event_dispatcher.h"
 #include "engine/platform/application.h"
 #include "engine/platform/file_utils.h"
@@ -101,6 +102,16 @@ void Harness::teardown() {
 void Harness::relaunch() {
     teardown();
     _application = nullptr;
+    boot();
+}
+
+void Harness::restartProcess() {
+    const int64_t nowMs = Clock::nowMs();
+    teardown();
+    _application = nullptr;
+    resetProcessState();
+    // The resets put the real clock back; the new process runs on the same manual clock.
+    Clock::useManual(nowMs);
     boot();
 }
 

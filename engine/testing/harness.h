@@ -78,6 +78,9 @@ class Harness {
     // A simulated relaunch: the engine is torn down and built again on the same
     // folder and clock; the application must be launched again.
     void relaunch();
+    // A new process on the same folder and clock: relaunch() with every registered
+    // process-state reset run between, so only what was flushed to the folder remains.
+    void restartProcess();
 
     // ---- time
     void step(float dt = kFrameInterval);

@@ -32,6 +32,9 @@ const char* const kRunnerHelp =
     "  --window          a window or nothing: exit with status 2 when no display opens\n"
     "  --content DIR     the content folder (default: the source tree's content/)\n"
     "  --help            this text\n"
+    "  --demo [DIR]      (./run only, before any other option) play the whole game headless\n"
+    "                    as its play-through test does and write one picture per step, named\n"
+    "                    by scene and step, into DIR (default: out/demo; tools/demo)\n"
     "\n"
     "In a window the mouse is the finger and Escape the back key. Environment: ORVANE_HOST=java\n"
     "runs the Java host class in a JVM; ORVANE_STORE and ORVANE_CHANNEL set the host's answers.\n"
@@ -74,6 +77,9 @@ bool parseRunnerOptions(int argc, const char* const* argv, RunnerOptions& option
                 options.headless = true;
             } else if (option == "--window") {
                 options.window = true;
+            } else if (option == "--demo") {
+                error = "--demo is played by ./run --demo (tools/demo), not by the runner";
+                return false;
             } else {
                 error = "unknown option " + option + " (see --help)";
                 return false;

@@ -58,6 +58,7 @@ TEST(RunnerOptions, LinesThatCannotRunNameTheirFault) {
         {{"--data", ""}, "--data does not take \"\" (see --help)"},
         {{"--headless", "--window"}, "--headless and --window exclude each other"},
         {{"--param", "1"}, "--param needs --scene"},
+        {{"--demo"}, "--demo is played by ./run --demo (tools/demo), not by the runner"},
     };
     for (const auto& c : cases) {
         RunnerOptions options;

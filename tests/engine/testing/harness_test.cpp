@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/base/clock.h"
+#include "engine/base/state_reset.h"
 #include "engine/events/touch.h"
 #include "engine/platform/application.h"
 #include "engine/platform/file_utils.h"
@@ -160,6 +162,30 @@ TEST(HarnessFolder, TheSettingsStoreSurvivesARelaunchOnlyWhenFlushed) {
     harness.relaunch();
     EXPECT_EQ(SettingsStore::getInstance().getIntegerForKey("stars", 10), 7);
     EXPECT_FALSE(SettingsStore::getInstance().hasKey("votes"));
+}
+
+TEST(HarnessFolder, AProcessRestartRunsTheStateResetsAndKeepsTheFolderAndTheClock) {
+    static int s_inMemory = 0;
+    static bool s_registered = (addStateReset("harness restart probe", [] { s_inMemory = 0; }), true);
+    ASSERT_TRUE(s_registered);
+    Harness harness;
+    s_inMemory = 5;
+    SettingsStore::getInstance().setIntegerForKey("stars", 7);
+    SettingsStore::getInstance().flush();
+    SettingsStore::getInstance().setIntegerForKey("votes", 3);
+    harness.stepFrames(30);
+    int64_t before = Clock::nowMs();
+    harness.restartProcess();
+    EXPECT_EQ(s_inMemory, 0) << "memory is gone with the process";
+    EXPECT_EQ(SettingsStore::getInstance().getIntegerForKey("stars", 10), 7);
+    EXPECT_FALSE(SettingsStore::getInstance().hasKey("votes"));
+    EXPECT_EQ(FileUtils::getInstance().getWritablePath(), harness.writableFolder());
+    EXPECT_TRUE(Clock::isManual());
+    EXPECT_EQ(Clock::nowMs(), before) << "the new process starts where the old one ended";
+    harness.step();
+    EXPECT_GT(Clock::nowMs(), before);
+    harness.runEmptyScene();
+    EXPECT_NE(harness.director()->getRunningScene(), nullptr);
 }
 
 TEST(HarnessInput, TouchesInPixelsAndPointsReachTheSameDesignLocation) {
