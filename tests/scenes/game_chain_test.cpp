@@ -13,6 +13,7 @@
 
 #include "engine/platform/file_utils.h"
 #include "engine/render/texture_cache.h"
+#include "engine/testing/heap_measure.h"
 #include "game/records/model_info.h"
 #include "scenes/game_chain_support.h"
 #include "toolkit/bridge/zx_utils.h"
@@ -262,6 +263,9 @@ long residentKilobytes() {
 class GameSwitchLoopTest : public scenetest::LaunchedGameTest {};
 
 TEST_F(GameSwitchLoopTest, AThousandSceneSwitchesKeepNodesAndMemoryFlatAndTexturesLevelOff) {
+    // Under the address sanitizer the resident size only grows (freed memory is held back)
+    // and a thousand switches take a quarter of an hour.
+    if (!ORVANE_HEAP_IS_MEASURABLE) GTEST_SKIP() << "the sanitizer's allocator keeps freed memory";
     ZXUtils::start();
     MUtils::initAllData();
     engine::SettingsStore::getInstance().setBoolForKey(P015::kStoryKey, false);

@@ -9,6 +9,7 @@
 #include "dialogs_test_support.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/headless_audio_sink.h"
+#include "engine/testing/heap_measure.h"
 #include "engine/testing/log_capture.h"
 #include "shell/common.h"
 #include "shell/loading.h"
@@ -18,16 +19,6 @@
 #include "toolkit/layout/zx_layer_json_preload.h"
 #include "toolkit/skeleton/zx_skeleton_animation.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ORVANE_HEAP_IS_MEASURABLE 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ORVANE_HEAP_IS_MEASURABLE 0
-#endif
-#endif
-#ifndef ORVANE_HEAP_IS_MEASURABLE
-#define ORVANE_HEAP_IS_MEASURABLE 1
-#endif
 
 namespace {
 
