@@ -360,6 +360,11 @@ class MUtils {
     static engine::ProgressTimer* createProgressBar(engine::Sprite* sprite, const std::string& type);
     static engine::ProgressTimer* createProgressBar(ZXLayerJson* layout, const std::string& name,
                                                     const std::string& type);
+    // A nested layout keeps the window's size and ignores its anchor, so a middle anchor
+    // would move it by half the window. This gives the node the box of what its children
+    // draw (from its origin) and places it by its anchor, without moving it on screen.
+    // Nothing changes for a node without children.
+    static void fitToChildren(engine::Node* node);
     // A clipping node of the sprite's picture on the layout's sprite, registered as name + "Clipping".
     static engine::Sprite* createClippingArea(ZXLayerJson* layout, const std::string& name);
     // The touch rect becomes the union with the node held as its user object; false without one.

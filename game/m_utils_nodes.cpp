@@ -202,3 +202,29 @@ bool MUtils::isIPad() {
     if (longer > 0 && shorter / longer > 0.7f) return true;
     return ZXUtils::startWith(ZXUtils::getDeviceType(), "iPad");
 }
+
+void MUtils::fitToChildren(engine::Node* node) {
+    if (!node) return;
+    engine::Rect box;
+    bool first = true;
+    for (engine::Node* child : node->getChildren()) {
+        engine::Rect childBox = child->getBoundingBox();
+        box = first ? childBox : box.unionWithRect(childBox);
+        first = false;
+    }
+    if (first || box.size.width <= 0 || box.size.height <= 0) return;
+    if (node->isIgnoreAnchorPointForPosition()) {
+        engine::Vec2 anchor = node->getAnchorPoint();
+        const engine::Size& size = node->getContentSize();
+        node->setIgnoreAnchorPointForPosition(false);
+        node->setPosition(node->getPosition() + engine::Vec2(anchor.x * size.width * node->getScaleX(),
+                                                             anchor.y * size.height * node->getScaleY()));
+    }
+    // The children keep their places: the box starts at the node's origin.
+    engine::Vec2 anchor = node->getAnchorPoint();
+    engine::Size old = node->getContentSize();
+    node->setContentSize(engine::Size(box.getMaxX(), box.getMaxY()));
+    node->setPosition(node->getPosition() +
+                      engine::Vec2(anchor.x * (box.getMaxX() - old.width) * node->getScaleX(),
+                                   anchor.y * (box.getMaxY() - old.height) * node->getScaleY()));
+}

@@ -129,6 +129,8 @@ QVModalDialog* PBase::showRewardDialog(bool fromFinish, bool fromMap) {
     if (ZXBase* button = asBase(video)) {
         button->setEnabled(false, true);
         button->setUserString(kDoubleRewardKey);
+        // Nested: it would take the window's box and fly half a window off the dialog.
+        MUtils::fitToChildren(video);
         ZXUtils::setNodeAnchorPoint(video, engine::Vec2(0.5f, 0.5f));
         auto* sub = dynamic_cast<ZXLayerJson*>(video);
         if (engine::Label* text = sub ? sub->getSubLabel("text") : nullptr) {

@@ -200,6 +200,14 @@ TEST_F(PBaseRewardsTest, AWatchedDoublingVideoPaysTenAndAnUnwatchedOneFive) {
         EXPECT_FALSE(video->isVisible());
         stepSeconds(1.1f);
         ASSERT_TRUE(video->isVisible()) << "shown once the host has a video";
+        // Nested layouts take the window's size: the button must still sit on the dialog.
+        const engine::Size& size = video->getContentSize();
+        engine::Vec2 low = video->convertToWorldSpace(engine::Vec2());
+        engine::Vec2 high = video->convertToWorldSpace(engine::Vec2(size.width, size.height));
+        const engine::Rect window(0, 0, 768, 1663);
+        EXPECT_TRUE(window.containsPoint(low) && window.containsPoint(high))
+            << low.x << ", " << low.y << " to " << high.x << ", " << high.y;
+        EXPECT_LT(high.x - low.x, 768 / 2);
         int before = candies();
         clickNode(video);
         EXPECT_TRUE(host->lastCall(HostAction::PlayRewardVideo).has_value());

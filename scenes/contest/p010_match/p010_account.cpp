@@ -35,34 +35,6 @@ ZXBase* asBase(engine::Node* node) {
     return dynamic_cast<ZXBase*>(node);
 }
 
-// A nested layout keeps the window's size and ignores its anchor, so a middle anchor would
-// move it by half the window and its pulse would swing about a far point. It takes the box
-// of what it shows and is placed by its anchor instead (it stays where it is on screen).
-void fitToChildren(engine::Node* node) {
-    engine::Rect box;
-    bool first = true;
-    for (engine::Node* child : node->getChildren()) {
-        engine::Rect childBox = child->getBoundingBox();
-        box = first ? childBox : box.unionWithRect(childBox);
-        first = false;
-    }
-    if (first || box.size.width <= 0 || box.size.height <= 0) return;
-    if (node->isIgnoreAnchorPointForPosition()) {
-        engine::Vec2 anchor = node->getAnchorPoint();
-        const engine::Size& size = node->getContentSize();
-        node->setIgnoreAnchorPointForPosition(false);
-        node->setPosition(node->getPosition() + engine::Vec2(anchor.x * size.width * node->getScaleX(),
-                                                             anchor.y * size.height * node->getScaleY()));
-    }
-    // The children keep their places: the box starts at the node's origin.
-    engine::Vec2 anchor = node->getAnchorPoint();
-    engine::Size old = node->getContentSize();
-    node->setContentSize(engine::Size(box.getMaxX(), box.getMaxY()));
-    node->setPosition(node->getPosition() +
-                      engine::Vec2(anchor.x * (box.getMaxX() - old.width) * node->getScaleX(),
-                                   anchor.y * (box.getMaxY() - old.height) * node->getScaleY()));
-}
-
 }  // namespace
 
 P010::Reward P010::drawReward(bool won) {
@@ -104,7 +76,7 @@ void P010::showAccount() {
         video->setVisible(false);
         video->setEnabled(false, true);
         video->setUserString(kDoubleRewardKey);
-        fitToChildren(video);
+        MUtils::fitToChildren(video);
         ZXUtils::setNodeAnchorPoint(video, engine::Vec2(0.5f, 0.5f));
         if (engine::Label* text = video->getSubLabel("text")) {
             text->setString(MUtils::getMessageByKey("Button:award"));
