@@ -69,60 +69,35 @@ class PlayThrough {
 void BM_DressUpPlayThroughFrames(benchmark::State& state) {
     std::vector<double> all;
     double switchWorst = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        engine::testing::Harness::Options options;
-        options.rendering = false;
-        {
-            engine::testing::Harness harness(options);
-            auto host = toolkit::testing::FakeHost::install();
-            harness.addBackgroundWait(ZXLayerJsonPreload::waitForWorkers);
-            harness.runEmptyScene();
-            ZXUtils::start();
-            MUtils::initAllData();
-            // Owned, so that its tap puts it on rather than offering the mystery house.
-            MUtils::setOtherItemUnlocked("prop:001", true);
-            PlayThrough play(harness);
-            Loading::gotoScene(GameNumberDressUp, nullptr);
-            // The switch's frames, the one that builds the scene among them, on their own.
-            for (int i = 0; i < 1200 && !(play.scene() && !Loading::getRunningOverlay()); ++i) {
-                harness.waitForBackgroundWork();
-                double start = cpuMs();
-                harness.step();
-                switchWorst = std::max(switchWorst, cpuMs() - start);
-            }
-            if (!play.scene()) {
-                state.SkipWithError("the switch did not show the dress-up scene: run tools/make-content");
-                return;
-            }
-            state.ResumeTiming();
-            play.frames(1.0f);
-            play.tapNamed("dressup", 1.5f);
-            for (const char* key : {"hair", "dress", "waist", "pants", "shoe", "cloak"}) {
-                play.tapNamed(key, 1.5f);
-                play.tapItem(key, 1);
-                play.tapItem(key, 2);
-            }
-            play.tapNamed("back01", 0.5f);
-            play.tapNamed("jewelry", 1.5f);
-            for (const char* key : {"tiara", "earings", "necklace", "prop"}) {
-                play.tapNamed(key, 1.5f);
-                play.tapItem(key, 0);
-                play.tapItem(key, 0);
-            }
-            play.frames(1.0f);
-            state.PauseTiming();
-            all.insert(all.end(), play.times.begin(), play.times.end());
-        }
-        engine::resetProcessState();
+    scene_bench::forEachFreshGame(state, false, [&](engine::testing::Harness& harness) -> const char* {
+        // Owned, so that its tap puts it on rather than offering the mystery house.
+        MUtils::setOtherItemUnlocked("prop:001", true);
+        PlayThrough play(harness);
+        Loading::gotoScene(GameNumberDressUp, nullptr);
+        // The switch's frames, the one that builds the scene among them, on their own.
+        if (!scene_bench::stepSwitch<P006>(harness, switchWorst))
+            return "the switch did not show the dress-up scene: run tools/make-content";
         state.ResumeTiming();
-    }
-    if (all.empty()) return;
-    std::sort(all.begin(), all.end());
-    state.counters["frames"] = static_cast<double>(all.size());
-    state.counters["median_ms"] = all[all.size() / 2];
-    state.counters["worst_ms"] = all.back();
-    state.counters["switch_worst_ms"] = switchWorst;
+        play.frames(1.0f);
+        play.tapNamed("dressup", 1.5f);
+        for (const char* key : {"hair", "dress", "waist", "pants", "shoe", "cloak"}) {
+            play.tapNamed(key, 1.5f);
+            play.tapItem(key, 1);
+            play.tapItem(key, 2);
+        }
+        play.tapNamed("back01", 0.5f);
+        play.tapNamed("jewelry", 1.5f);
+        for (const char* key : {"tiara", "earings", "necklace", "prop"}) {
+            play.tapNamed(key, 1.5f);
+            play.tapItem(key, 0);
+            play.tapItem(key, 0);
+        }
+        play.frames(1.0f);
+        state.PauseTiming();
+        all.insert(all.end(), play.times.begin(), play.times.end());
+        return nullptr;
+    });
+    scene_bench::reportFrames(state, all, switchWorst);
 }
 BENCHMARK(BM_DressUpPlayThroughFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -103,81 +103,57 @@ class PlayThrough {
 void BM_HairSalonPlayThroughFrames(benchmark::State& state) {
     std::vector<double> all;
     double switchWorst = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        engine::testing::Harness::Options options;
-        options.rendering = false;
-        {
-            engine::testing::Harness harness(options);
-            auto host = toolkit::testing::FakeHost::install();
-            harness.addBackgroundWait(ZXLayerJsonPreload::waitForWorkers);
-            harness.runEmptyScene();
-            ZXUtils::start();
-            MUtils::initAllData();
-            PlayThrough play(harness);
-            Loading::gotoScene(GameNumberHair, nullptr);
-            for (int i = 0; i < 1200 && !(play.scene() && !Loading::getRunningOverlay()); ++i) {
-                harness.waitForBackgroundWork();
-                double start = cpuMs();
-                harness.step();
-                switchWorst = std::max(switchWorst, cpuMs() - start);
-            }
-            if (!play.scene()) {
-                state.SkipWithError("the switch did not show the hair salon: run tools/make-content");
-                return;
-            }
-            state.ResumeTiming();
-            for (int line = 0; line < 8 && !play.scene()->getPublicUI()->isVisible(); ++line) {
-                play.seconds(2.5f);
-                harness.tap(Vec2(384, 300));
-                play.frames(2);
-            }
-            play.seconds(1.0f);
-            play.tap(play.node("shampoo001"), 0.3f);
-            play.drag(play.centreOf(play.node("washhair")), play.overTheHair(9), nullptr, 3);
-            play.seconds(0.5f);
-            engine::Node* shower = play.node("shower");
-            play.drag(play.centreOf(shower->getChildByName("touch")), play.overTheHair(6),
-                      shower->getChildByName("draw"));
-            play.seconds(1.8f);
-            std::vector<Vec2> dry;
-            for (int pass = 0; pass < 3; ++pass)
-                for (const Vec2& point : play.overTheHair(4))
-                    dry.push_back(point);
-            play.drag(play.centreOf(play.node("blower001")), dry, nullptr);
-            play.seconds(0.5f);
-            Vec2 target = play.centreOf(play.node("hood002")) + Vec2(0, 50);
-            play.drag(play.centreOf(play.node("hood")), {target + Vec2(0, -200), target}, nullptr);
-            play.seconds(2.0f);
-            play.tapItem("hair", "002");
-            play.seconds(1.6f);
-            play.tap(play.node("permOff"), 3.0f);
-            play.tapButton(509);
-            play.tapItem("color", "003");
-            play.seconds(0.5f);
-            engine::Node* brush = play.node("hairbrush");
-            Vec2 hood = play.centreOf(play.node("hood002"));
-            std::vector<Vec2> strokes;
-            for (int i = 0; i < 8; ++i)
-                strokes.push_back(hood + Vec2(-60.0f + 20.0f * (i % 7), 0));
-            play.drag(play.centreOf(brush), strokes, brush->getChildByName("draw"));
-            play.seconds(0.5f);
-            play.tapButton(509);
-            play.tapItem("deco", "001");
-            play.tapItem("deco", "002");
-            play.seconds(1.0f);
-            state.PauseTiming();
-            all.insert(all.end(), play.times.begin(), play.times.end());
-        }
-        engine::resetProcessState();
+    scene_bench::forEachFreshGame(state, false, [&](engine::testing::Harness& harness) -> const char* {
+        PlayThrough play(harness);
+        Loading::gotoScene(GameNumberHair, nullptr);
+        // The switch's frames, the one that builds the scene among them, on their own.
+        if (!scene_bench::stepSwitch<P003>(harness, switchWorst))
+            return "the switch did not show the hair salon: run tools/make-content";
         state.ResumeTiming();
-    }
-    if (all.empty()) return;
-    std::sort(all.begin(), all.end());
-    state.counters["frames"] = static_cast<double>(all.size());
-    state.counters["median_ms"] = all[all.size() / 2];
-    state.counters["worst_ms"] = all.back();
-    state.counters["switch_worst_ms"] = switchWorst;
+        for (int line = 0; line < 8 && !play.scene()->getPublicUI()->isVisible(); ++line) {
+            play.seconds(2.5f);
+            harness.tap(Vec2(384, 300));
+            play.frames(2);
+        }
+        play.seconds(1.0f);
+        play.tap(play.node("shampoo001"), 0.3f);
+        play.drag(play.centreOf(play.node("washhair")), play.overTheHair(9), nullptr, 3);
+        play.seconds(0.5f);
+        engine::Node* shower = play.node("shower");
+        play.drag(play.centreOf(shower->getChildByName("touch")), play.overTheHair(6),
+                  shower->getChildByName("draw"));
+        play.seconds(1.8f);
+        std::vector<Vec2> dry;
+        for (int pass = 0; pass < 3; ++pass)
+            for (const Vec2& point : play.overTheHair(4))
+                dry.push_back(point);
+        play.drag(play.centreOf(play.node("blower001")), dry, nullptr);
+        play.seconds(0.5f);
+        Vec2 target = play.centreOf(play.node("hood002")) + Vec2(0, 50);
+        play.drag(play.centreOf(play.node("hood")), {target + Vec2(0, -200), target}, nullptr);
+        play.seconds(2.0f);
+        play.tapItem("hair", "002");
+        play.seconds(1.6f);
+        play.tap(play.node("permOff"), 3.0f);
+        play.tapButton(509);
+        play.tapItem("color", "003");
+        play.seconds(0.5f);
+        engine::Node* brush = play.node("hairbrush");
+        Vec2 hood = play.centreOf(play.node("hood002"));
+        std::vector<Vec2> strokes;
+        for (int i = 0; i < 8; ++i)
+            strokes.push_back(hood + Vec2(-60.0f + 20.0f * (i % 7), 0));
+        play.drag(play.centreOf(brush), strokes, brush->getChildByName("draw"));
+        play.seconds(0.5f);
+        play.tapButton(509);
+        play.tapItem("deco", "001");
+        play.tapItem("deco", "002");
+        play.seconds(1.0f);
+        state.PauseTiming();
+        all.insert(all.end(), play.times.begin(), play.times.end());
+        return nullptr;
+    });
+    scene_bench::reportFrames(state, all, switchWorst);
 }
 BENCHMARK(BM_HairSalonPlayThroughFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
 

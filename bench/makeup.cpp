@@ -96,59 +96,35 @@ class PlayThrough {
 void BM_MakeupPlayThroughFrames(benchmark::State& state) {
     std::vector<double> all;
     double switchWorst = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        engine::testing::Harness::Options options;
-        options.rendering = false;
-        {
-            engine::testing::Harness harness(options);
-            auto host = toolkit::testing::FakeHost::install();
-            harness.addBackgroundWait(ZXLayerJsonPreload::waitForWorkers);
-            harness.runEmptyScene();
-            ZXUtils::start();
-            MUtils::initAllData();
-            PlayThrough play(harness);
-            Loading::gotoScene(GameNumberMakeup, nullptr);
-            for (int i = 0; i < 1200 && !(play.scene() && !Loading::getRunningOverlay()); ++i) {
-                harness.waitForBackgroundWork();
-                double start = cpuMs();
-                harness.step();
-                switchWorst = std::max(switchWorst, cpuMs() - start);
-            }
-            if (!play.scene()) {
-                state.SkipWithError("the switch did not show the makeup scene: run tools/make-content");
-                return;
-            }
-            state.ResumeTiming();
-            play.frames(2.0f);
-            play.stroke(0, "powderBrush");
-            play.tap(play.scene()->getPageSprite(play.scene()->getPage(0), "sponge"), 0.6f);
-            play.tapThumb("skinScroll008", 1);
-            const char* brushes[] = {"",         "eyeBrowBrush", "eyeLinerBrush", "brush_01",  "brush_02",
-                                     "brush_03", "lipMatte_02",  "lipBlink_03",   "pasteBrush"};
-            for (int page = 1; page < 9; ++page) {
-                play.page(page);
-                play.stroke(page, brushes[page]);
-                if (page == 2) play.stroke(page, "cotton");
-            }
-            play.tap(play.scene()->getPageSprite(play.scene()->getPage(8), "comb"), 0.6f);
-            play.tapThumb("hairScroll006", 2);
-            play.page(1);
-            play.tap(play.scene()->getPageSprite(play.scene()->getPage(1), "eyeBox"), 0.6f);
-            play.tapThumb("eyeScroll001", 2);
-            play.frames(1.0f);
-            state.PauseTiming();
-            all.insert(all.end(), play.times.begin(), play.times.end());
-        }
-        engine::resetProcessState();
+    scene_bench::forEachFreshGame(state, false, [&](engine::testing::Harness& harness) -> const char* {
+        PlayThrough play(harness);
+        Loading::gotoScene(GameNumberMakeup, nullptr);
+        // The switch's frames, the one that builds the scene among them, on their own.
+        if (!scene_bench::stepSwitch<P004>(harness, switchWorst))
+            return "the switch did not show the makeup scene: run tools/make-content";
         state.ResumeTiming();
-    }
-    if (all.empty()) return;
-    std::sort(all.begin(), all.end());
-    state.counters["frames"] = static_cast<double>(all.size());
-    state.counters["median_ms"] = all[all.size() / 2];
-    state.counters["worst_ms"] = all.back();
-    state.counters["switch_worst_ms"] = switchWorst;
+        play.frames(2.0f);
+        play.stroke(0, "powderBrush");
+        play.tap(play.scene()->getPageSprite(play.scene()->getPage(0), "sponge"), 0.6f);
+        play.tapThumb("skinScroll008", 1);
+        const char* brushes[] = {"",         "eyeBrowBrush", "eyeLinerBrush", "brush_01",  "brush_02",
+                                 "brush_03", "lipMatte_02",  "lipBlink_03",   "pasteBrush"};
+        for (int page = 1; page < 9; ++page) {
+            play.page(page);
+            play.stroke(page, brushes[page]);
+            if (page == 2) play.stroke(page, "cotton");
+        }
+        play.tap(play.scene()->getPageSprite(play.scene()->getPage(8), "comb"), 0.6f);
+        play.tapThumb("hairScroll006", 2);
+        play.page(1);
+        play.tap(play.scene()->getPageSprite(play.scene()->getPage(1), "eyeBox"), 0.6f);
+        play.tapThumb("eyeScroll001", 2);
+        play.frames(1.0f);
+        state.PauseTiming();
+        all.insert(all.end(), play.times.begin(), play.times.end());
+        return nullptr;
+    });
+    scene_bench::reportFrames(state, all, switchWorst);
 }
 BENCHMARK(BM_MakeupPlayThroughFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
 

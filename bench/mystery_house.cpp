@@ -141,12 +141,7 @@ void BM_MysteryHousePlayThroughFrames(benchmark::State& state) {
         engine::resetProcessState();
         state.ResumeTiming();
     }
-    if (all.empty()) return;
-    std::sort(all.begin(), all.end());
-    state.counters["frames"] = static_cast<double>(all.size());
-    state.counters["median_ms"] = all[all.size() / 2];
-    state.counters["worst_ms"] = all.back();
-    state.counters["switch_worst_ms"] = switchWorst;
+    scene_bench::reportFrames(state, all, switchWorst);
 }
 BENCHMARK(BM_MysteryHousePlayThroughFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -84,56 +84,31 @@ class PlayThrough {
 void BM_PartyPlayThroughFrames(benchmark::State& state) {
     std::vector<double> all;
     double switchWorst = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        engine::testing::Harness::Options options;
-        options.rendering = false;
-        {
-            engine::testing::Harness harness(options);
-            auto host = toolkit::testing::FakeHost::install();
-            harness.addBackgroundWait(ZXLayerJsonPreload::waitForWorkers);
-            harness.runEmptyScene();
-            ZXUtils::start();
-            MUtils::initAllData();
-            MUtils::s_levelEx = 1400;  // level 4: every partner opens
-            MUtils::s_stars = 10;
-            PlayThrough play(harness);
-            Loading::gotoScene(GameNumberParty, nullptr);
-            // The switch's frames, the one that builds the scene among them, on their own.
-            for (int i = 0; i < 1200 && !(play.scene() && !Loading::getRunningOverlay()); ++i) {
-                harness.waitForBackgroundWork();
-                double start = cpuMs();
-                harness.step();
-                switchWorst = std::max(switchWorst, cpuMs() - start);
-            }
-            if (!play.scene()) {
-                state.SkipWithError("the switch did not show the party: run tools/make-content");
-                return;
-            }
-            state.ResumeTiming();
-            play.frames(2.0f);
-            for (int number = 1; number <= P007::kPartnerCount; ++number) {
-                play.tapPartner(number, 0.8f);
-                play.tap(play.scene()->getDialog(), 0.3f);
-                play.tapHall(0.5f);
-            }
-            play.tapPartner(2, 7.0f);
-            play.tapHall(0.5f);
-            play.tapPartner(3, 0.8f);
-            play.tap(play.scene()->getDialog(), 0.3f);
-            play.tap(play.scene()->getDialog(), 1.0f);
-            state.PauseTiming();
-            all.insert(all.end(), play.times.begin(), play.times.end());
-        }
-        engine::resetProcessState();
+    scene_bench::forEachFreshGame(state, false, [&](engine::testing::Harness& harness) -> const char* {
+        MUtils::s_levelEx = 1400;  // level 4: every partner opens
+        MUtils::s_stars = 10;
+        PlayThrough play(harness);
+        Loading::gotoScene(GameNumberParty, nullptr);
+        // The switch's frames, the one that builds the scene among them, on their own.
+        if (!scene_bench::stepSwitch<P007>(harness, switchWorst))
+            return "the switch did not show the party: run tools/make-content";
         state.ResumeTiming();
-    }
-    if (all.empty()) return;
-    std::sort(all.begin(), all.end());
-    state.counters["frames"] = static_cast<double>(all.size());
-    state.counters["median_ms"] = all[all.size() / 2];
-    state.counters["worst_ms"] = all.back();
-    state.counters["switch_worst_ms"] = switchWorst;
+        play.frames(2.0f);
+        for (int number = 1; number <= P007::kPartnerCount; ++number) {
+            play.tapPartner(number, 0.8f);
+            play.tap(play.scene()->getDialog(), 0.3f);
+            play.tapHall(0.5f);
+        }
+        play.tapPartner(2, 7.0f);
+        play.tapHall(0.5f);
+        play.tapPartner(3, 0.8f);
+        play.tap(play.scene()->getDialog(), 0.3f);
+        play.tap(play.scene()->getDialog(), 1.0f);
+        state.PauseTiming();
+        all.insert(all.end(), play.times.begin(), play.times.end());
+        return nullptr;
+    });
+    scene_bench::reportFrames(state, all, switchWorst);
 }
 BENCHMARK(BM_PartyPlayThroughFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
 

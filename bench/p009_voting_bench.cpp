@@ -34,16 +34,7 @@ class PlayThrough {
     explicit PlayThrough(engine::testing::Harness& harness) : _harness(harness) {}
 
     P009* scene() const { return scene_bench::runningScene<P009>(); }
-    bool waitForScene() {
-        for (int i = 0; i < 1200; ++i) {
-            if (scene() && !Loading::getRunningOverlay()) return true;
-            _harness.waitForBackgroundWork();
-            double start = cpuMs();
-            _harness.step();
-            switchWorst = std::max(switchWorst, cpuMs() - start);
-        }
-        return false;
-    }
+    bool waitForScene() { return scene_bench::stepSwitch<P009>(_harness, switchWorst); }
     // One frame; a frame in which a contestant got her new look counts apart too.
     void frame() {
         const ModelInfo before = P009::getLastModelInfo();
@@ -77,48 +68,28 @@ void BM_VotingShowPlayThroughFrames(benchmark::State& state) {
     std::vector<double> all;
     double switchWorst = 0;
     double dressWorst = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        engine::testing::Harness::Options options;
-        options.rendering = false;
-        {
-            engine::testing::Harness harness(options);
-            auto host = toolkit::testing::FakeHost::install();
-            harness.addBackgroundWait(ZXLayerJsonPreload::waitForWorkers);
-            harness.runEmptyScene();
-            ZXUtils::start();
-            MUtils::initAllData();
-            PlayThrough play(harness);
-            Loading::gotoScene(GameNumberVoting, nullptr);
-            if (!play.waitForScene()) {
-                state.SkipWithError("the switch did not show the voting show: run tools/make-content");
-                return;
-            }
-            state.ResumeTiming();
-            // The host speaks, then a tap lets the first contestant in.
-            play.frames(3.5f);
-            play.tap(play.scene()->getHost(), 1.0f);
-            for (int n = 1; n <= P009::kContestants && play.scene(); ++n) {
-                int stars = 1 + (n - 1) % P009::kStarCount;
-                // The last one walks off 0.5 s after the next call; the switch then starts.
-                float settle = n < P009::kContestants ? 0.2f * stars + 1.6f : 0.2f * stars + 1.0f;
-                play.tap(play.scene()->getVoteButton(stars), settle);
-            }
-            state.PauseTiming();
-            all.insert(all.end(), play.times.begin(), play.times.end());
-            switchWorst = std::max(switchWorst, play.switchWorst);
-            dressWorst = std::max(dressWorst, play.dressWorst);
-        }
-        engine::resetProcessState();
+    scene_bench::forEachFreshGame(state, false, [&](engine::testing::Harness& harness) -> const char* {
+        PlayThrough play(harness);
+        Loading::gotoScene(GameNumberVoting, nullptr);
+        if (!play.waitForScene()) return "the switch did not show the voting show: run tools/make-content";
         state.ResumeTiming();
-    }
-    if (all.empty()) return;
-    std::sort(all.begin(), all.end());
-    state.counters["frames"] = static_cast<double>(all.size());
-    state.counters["median_ms"] = all[all.size() / 2];
-    state.counters["worst_ms"] = all.back();
-    state.counters["dress_worst_ms"] = dressWorst;
-    state.counters["switch_worst_ms"] = switchWorst;
+        // The host speaks, then a tap lets the first contestant in.
+        play.frames(3.5f);
+        play.tap(play.scene()->getHost(), 1.0f);
+        for (int n = 1; n <= P009::kContestants && play.scene(); ++n) {
+            int stars = 1 + (n - 1) % P009::kStarCount;
+            // The last one walks off 0.5 s after the next call; the switch then starts.
+            float settle = n < P009::kContestants ? 0.2f * stars + 1.6f : 0.2f * stars + 1.0f;
+            play.tap(play.scene()->getVoteButton(stars), settle);
+        }
+        state.PauseTiming();
+        all.insert(all.end(), play.times.begin(), play.times.end());
+        switchWorst = std::max(switchWorst, play.switchWorst);
+        dressWorst = std::max(dressWorst, play.dressWorst);
+        return nullptr;
+    });
+    scene_bench::reportFrames(state, all, switchWorst);
+    if (!all.empty()) state.counters["dress_worst_ms"] = dressWorst;
 }
 BENCHMARK(BM_VotingShowPlayThroughFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -35,16 +35,7 @@ class PlayThrough {
     explicit PlayThrough(engine::testing::Harness& harness) : _harness(harness) {}
 
     P010* scene() const { return scene_bench::runningScene<P010>(); }
-    bool waitForScene() {
-        for (int i = 0; i < 1200; ++i) {
-            if (scene() && !Loading::getRunningOverlay()) return true;
-            _harness.waitForBackgroundWork();
-            double start = cpuMs();
-            _harness.step();
-            switchWorst = std::max(switchWorst, cpuMs() - start);
-        }
-        return false;
-    }
+    bool waitForScene() { return scene_bench::stepSwitch<P010>(_harness, switchWorst); }
     void frames(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) {
             double start = cpuMs();
@@ -90,37 +81,16 @@ const char* playMatch(PlayThrough& play) {
 void BM_MatchPlayThroughFrames(benchmark::State& state) {
     std::vector<double> all;
     double switchWorst = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        engine::testing::Harness::Options options;
-        options.rendering = true;
-        {
-            engine::testing::Harness harness(options);
-            auto host = toolkit::testing::FakeHost::install();
-            harness.addBackgroundWait(ZXLayerJsonPreload::waitForWorkers);
-            harness.runEmptyScene();
-            ZXUtils::start();
-            MUtils::initAllData();
-            PlayThrough play(harness);
-            state.ResumeTiming();
-            const char* failed = playMatch(play);
-            state.PauseTiming();
-            if (failed) {
-                state.SkipWithError(failed);
-                return;
-            }
-            all.insert(all.end(), play.times.begin(), play.times.end());
-            switchWorst = std::max(switchWorst, play.switchWorst);
-        }
-        engine::resetProcessState();
+    scene_bench::forEachFreshGame(state, true, [&](engine::testing::Harness& harness) {
+        PlayThrough play(harness);
         state.ResumeTiming();
-    }
-    if (all.empty()) return;
-    std::sort(all.begin(), all.end());
-    state.counters["frames"] = static_cast<double>(all.size());
-    state.counters["median_ms"] = all[all.size() / 2];
-    state.counters["worst_ms"] = all.back();
-    state.counters["switch_worst_ms"] = switchWorst;
+        const char* failed = playMatch(play);
+        state.PauseTiming();
+        all.insert(all.end(), play.times.begin(), play.times.end());
+        switchWorst = std::max(switchWorst, play.switchWorst);
+        return failed;
+    });
+    scene_bench::reportFrames(state, all, switchWorst);
 }
 BENCHMARK(BM_MatchPlayThroughFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -106,37 +106,16 @@ const char* playStage(PlayThrough& play) {
 void BM_StagePlayThroughFrames(benchmark::State& state) {
     std::vector<double> all;
     double switchWorst = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        engine::testing::Harness::Options options;
-        options.rendering = true;
-        {
-            engine::testing::Harness harness(options);
-            auto host = toolkit::testing::FakeHost::install();
-            harness.addBackgroundWait(ZXLayerJsonPreload::waitForWorkers);
-            harness.runEmptyScene();
-            ZXUtils::start();
-            MUtils::initAllData();
-            PlayThrough play(harness);
-            state.ResumeTiming();
-            const char* failed = playStage(play);
-            state.PauseTiming();
-            if (failed) {
-                state.SkipWithError(failed);
-                return;
-            }
-            all.insert(all.end(), play.times.begin(), play.times.end());
-            switchWorst = std::max(switchWorst, play.switchWorst);
-        }
-        engine::resetProcessState();
+    scene_bench::forEachFreshGame(state, true, [&](engine::testing::Harness& harness) {
+        PlayThrough play(harness);
         state.ResumeTiming();
-    }
-    if (all.empty()) return;
-    std::sort(all.begin(), all.end());
-    state.counters["frames"] = static_cast<double>(all.size());
-    state.counters["median_ms"] = all[all.size() / 2];
-    state.counters["worst_ms"] = all.back();
-    state.counters["switch_worst_ms"] = switchWorst;
+        const char* failed = playStage(play);
+        state.PauseTiming();
+        all.insert(all.end(), play.times.begin(), play.times.end());
+        switchWorst = std::max(switchWorst, play.switchWorst);
+        return failed;
+    });
+    scene_bench::reportFrames(state, all, switchWorst);
 }
 BENCHMARK(BM_StagePlayThroughFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
 
