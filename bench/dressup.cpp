@@ -32,38 +32,15 @@ namespace {
 
 using scene_bench::cpuMs;
 
-class PlayThrough {
+class PlayThrough : public scene_bench::TimedPlay<P006> {
   public:
-    explicit PlayThrough(engine::testing::Harness& harness) : _harness(harness) {}
+    using TimedPlay::TimedPlay;
 
-    P006* scene() const { return scene_bench::runningScene<P006>(); }
-    void frames(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) {
-            double start = cpuMs();
-            _harness.step();
-            times.push_back(cpuMs() - start);
-        }
-    }
-    void tap(engine::Node* node, float settle) {
-        if (!node) return;
-        const engine::Size& size = node->getContentSize();
-        // The touch is handled between frames: its cost counts in the frame that follows.
-        double start = cpuMs();
-        _harness.tap(node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)));
-        _harness.step();
-        times.push_back(cpuMs() - start);
-        frames(settle);
-    }
     void tapNamed(const char* name, float settle) { tap(scene()->getSceneJson()->getSubNode(name), settle); }
     void tapItem(const std::string& key, int index) {
         ZXScrollLayer* list = scene()->getScroll(key);
         if (ZXScrollItem* item = list ? list->getItem(index) : nullptr) tap(item->getContentNode(), 0.4f);
     }
-
-    std::vector<double> times;
-
-  private:
-    engine::testing::Harness& _harness;
 };
 
 void BM_DressUpPlayThroughFrames(benchmark::State& state) {

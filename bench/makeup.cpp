@@ -32,36 +32,16 @@ namespace {
 
 using scene_bench::cpuMs;
 
-class PlayThrough {
+class PlayThrough : public scene_bench::TimedPlay<P004> {
   public:
-    explicit PlayThrough(engine::testing::Harness& harness) : _harness(harness) {}
+    using TimedPlay::TimedPlay;
 
-    P004* scene() const { return scene_bench::runningScene<P004>(); }
-    void frames(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) {
-            double start = cpuMs();
-            _harness.step();
-            times.push_back(cpuMs() - start);
-        }
-    }
-    static engine::Vec2 centreOf(engine::Node* node) {
-        const engine::Size& size = node->getContentSize();
-        return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
-    }
     // The touch is handled between frames: its cost counts in the frame that follows.
     void touch(void (engine::testing::Harness::*event)(int, const engine::Vec2&), const engine::Vec2& point) {
         double start = cpuMs();
         (_harness.*event)(0, point);
         _harness.step();
         times.push_back(cpuMs() - start);
-    }
-    void tap(engine::Node* node, float settle) {
-        if (!node) return;
-        double start = cpuMs();
-        _harness.tap(centreOf(node));
-        _harness.step();
-        times.push_back(cpuMs() - start);
-        frames(settle);
     }
     void page(int index) {
         scene()->getPageScroll()->showPage(index);
@@ -86,11 +66,6 @@ class PlayThrough {
         ZXScrollLayer* scroll = scene()->getSceneJson()->getSubScrollLayer(list);
         if (ZXScrollItem* item = scroll ? scroll->getItem(index) : nullptr) tap(item->getContentNode(), 0.4f);
     }
-
-    std::vector<double> times;
-
-  private:
-    engine::testing::Harness& _harness;
 };
 
 void BM_MakeupPlayThroughFrames(benchmark::State& state) {

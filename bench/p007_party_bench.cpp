@@ -30,31 +30,10 @@ namespace {
 
 using scene_bench::cpuMs;
 
-class PlayThrough {
+class PlayThrough : public scene_bench::TimedPlay<P007> {
   public:
-    explicit PlayThrough(engine::testing::Harness& harness) : _harness(harness) {}
+    using TimedPlay::TimedPlay;
 
-    P007* scene() const { return scene_bench::runningScene<P007>(); }
-    void frames(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) {
-            double start = cpuMs();
-            _harness.step();
-            times.push_back(cpuMs() - start);
-        }
-    }
-    void tapAt(const engine::Vec2& world, float settle) {
-        // The touch is handled between frames: its cost counts in the frame that follows.
-        double start = cpuMs();
-        _harness.tap(world);
-        _harness.step();
-        times.push_back(cpuMs() - start);
-        frames(settle);
-    }
-    void tap(engine::Node* node, float settle) {
-        if (!node) return;
-        const engine::Size& size = node->getContentSize();
-        tapAt(node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2)), settle);
-    }
     // Scrolls the hall as a drag would, so that the partner stands on the screen, and taps him.
     void tapPartner(int number, float settle) {
         ZXScrollLayer* scroll = scene()->getHallScroll();
@@ -74,11 +53,6 @@ class PlayThrough {
         engine::Vec2 feet = first->convertToWorldSpace(engine::Vec2(first->getContentSize().width / 2, 0));
         tapAt(feet - engine::Vec2(0, 80), settle);
     }
-
-    std::vector<double> times;
-
-  private:
-    engine::testing::Harness& _harness;
 };
 
 void BM_PartyPlayThroughFrames(benchmark::State& state) {

@@ -30,33 +30,7 @@ namespace {
 using engine::Vec2;
 using scene_bench::cpuMs;
 
-class PlayThrough {
-  public:
-    explicit PlayThrough(engine::testing::Harness& harness) : _harness(harness) {}
-
-    P010* scene() const { return scene_bench::runningScene<P010>(); }
-    bool waitForScene() { return scene_bench::stepSwitch<P010>(_harness, switchWorst); }
-    void frames(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) {
-            double start = cpuMs();
-            _harness.step();
-            times.push_back(cpuMs() - start);
-        }
-    }
-    void tapAt(const Vec2& point, float settle) {
-        double start = cpuMs();
-        _harness.tap(point);
-        _harness.step();
-        times.push_back(cpuMs() - start);
-        frames(settle);
-    }
-
-    std::vector<double> times;
-    double switchWorst = 0;
-
-  private:
-    engine::testing::Harness& _harness;
-};
+using PlayThrough = scene_bench::TimedPlay<P010>;
 
 // Plays the match to the map; says where it stopped short.
 const char* playMatch(PlayThrough& play) {

@@ -34,53 +34,12 @@ using engine::Vec2;
 
 using scene_bench::cpuMs;
 
-class PlayThrough {
+class PlayThrough : public scene_bench::TimedPlay<P011> {
   public:
-    explicit PlayThrough(engine::testing::Harness& harness) : _harness(harness) {}
+    using TimedPlay::TimedPlay;
 
-    P011* scene() const { return scene_bench::runningScene<P011>(); }
-    // Steps through the switch; its frames go to the switch's worst, not the scene's.
-    bool waitForScene() {
-        for (int i = 0; i < 1200; ++i) {
-            if (scene() && !Loading::getRunningOverlay()) return true;
-            _harness.waitForBackgroundWork();
-            double start = cpuMs();
-            _harness.step();
-            switchWorst = std::max(switchWorst, cpuMs() - start);
-        }
-        return false;
-    }
     engine::Node* node(const std::string& name) const { return scene()->getSceneJson()->getSubNode(name); }
     engine::Node* button(int tag) const { return scene()->getPublicUI()->getButtonByTag(tag); }
-
-    void frames(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) {
-            double start = cpuMs();
-            _harness.step();
-            times.push_back(cpuMs() - start);
-        }
-    }
-    static Vec2 centreOf(engine::Node* node) {
-        const engine::Size& size = node->getContentSize();
-        return node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
-    }
-    // The touch is handled between frames: its cost counts in the frame that follows.
-    void tapAt(const Vec2& point, float settle) {
-        double start = cpuMs();
-        _harness.tap(point);
-        _harness.step();
-        times.push_back(cpuMs() - start);
-        frames(settle);
-    }
-    void tap(engine::Node* node, float settle) {
-        if (node) tapAt(centreOf(node), settle);
-    }
-
-    std::vector<double> times;
-    double switchWorst = 0;
-
-  private:
-    engine::testing::Harness& _harness;
 };
 
 // Plays the scene from the host to the finish; says where it stopped short.

@@ -52,6 +52,44 @@ bool stepSwitch(engine::testing::Harness& harness, double& switchWorst) {
     return false;
 }
 
+// A play-through's driver: each frame's CPU time goes to `times`, the switch's frames to
+// `switchWorst`. A touch is handled between frames: its cost counts in the frame after it.
+template <class T>
+class TimedPlay {
+  public:
+    explicit TimedPlay(engine::testing::Harness& harness) : _harness(harness) {}
+
+    T* scene() const { return runningScene<T>(); }
+    bool waitForScene() { return stepSwitch<T>(_harness, switchWorst); }
+    void frames(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) {
+            double start = cpuMs();
+            _harness.step();
+            times.push_back(cpuMs() - start);
+        }
+    }
+    static engine::Vec2 centreOf(engine::Node* node) {
+        const engine::Size& size = node->getContentSize();
+        return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+    }
+    void tapAt(const engine::Vec2& point, float settle) {
+        double start = cpuMs();
+        _harness.tap(point);
+        _harness.step();
+        times.push_back(cpuMs() - start);
+        frames(settle);
+    }
+    void tap(engine::Node* node, float settle) {
+        if (node) tapAt(centreOf(node), settle);
+    }
+
+    std::vector<double> times;
+    double switchWorst = 0;
+
+  protected:
+    engine::testing::Harness& _harness;
+};
+
 // Each iteration on a fresh game: a new harness (drawing or not) with the fake host, the
 // layout preloader waited for, the saved game loaded, and the process state reset after.
 // `play` (harness) runs with the timer paused, resumes it around what it measures, and
