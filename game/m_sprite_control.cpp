@@ -6,6 +6,7 @@
 #include "engine/actions/actions.h"
 #include "engine/base/log.h"
 #include "engine/base/ref.h"
+#include "game/m_utils.h"
 #include "shell/common.h"
 #include "toolkit/layout/zx_layer_json.h"
 #include "toolkit/nodes/zx_sprite.h"
@@ -67,15 +68,8 @@ void MSpriteControl::setLayerJson(const std::string& path) {
     // A layout root comes as large as the window; the control is only as large as what
     // its layout draws, and is centred on that.
     engine::Rect frame;
-    bool framed = false;
-    for (engine::Node* child : layout->getChildren()) {
-        engine::Rect box = child->getBoundingBox();
-        if (box.size.width <= 0 && box.size.height <= 0) continue;
-        frame = framed ? frame.unionWithRect(box) : box;
-        framed = true;
-    }
     layout->setIgnoreAnchorPointForPosition(false);
-    if (framed && frame.size.width > 0 && frame.size.height > 0) {
+    if (MUtils::childrenBox(layout, &frame)) {
         layout->setContentSize(frame.size);
         layout->setAnchorPoint(
             engine::Vec2(frame.getMidX() / frame.size.width, frame.getMidY() / frame.size.height));

@@ -360,6 +360,9 @@ class MUtils {
     static engine::ProgressTimer* createProgressBar(engine::Sprite* sprite, const std::string& type);
     static engine::ProgressTimer* createProgressBar(ZXLayerJson* layout, const std::string& name,
                                                     const std::string& type);
+    // The union of the boxes of the node's children that have a size, in the node's space;
+    // false (and the box untouched) when none has.
+    static bool childrenBox(const engine::Node* node, engine::Rect* box);
     // A nested layout keeps the window's size and ignores its anchor, so a middle anchor
     // would move it by half the window. This gives the node the box of what its children
     // draw (from its origin) and places it by its anchor, without moving it on screen.

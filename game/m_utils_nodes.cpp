@@ -203,16 +203,24 @@ bool MUtils::isIPad() {
     return ZXUtils::startWith(ZXUtils::getDeviceType(), "iPad");
 }
 
-void MUtils::fitToChildren(engine::Node* node) {
-    if (!node) return;
-    engine::Rect box;
-    bool first = true;
+bool MUtils::childrenBox(const engine::Node* node, engine::Rect* box) {
+    if (!node || !box) return false;
+    engine::Rect all;
+    bool found = false;
     for (engine::Node* child : node->getChildren()) {
         engine::Rect childBox = child->getBoundingBox();
-        box = first ? childBox : box.unionWithRect(childBox);
-        first = false;
+        if (childBox.size.width <= 0 && childBox.size.height <= 0) continue;
+        all = found ? all.unionWithRect(childBox) : childBox;
+        found = true;
     }
-    if (first || box.size.width <= 0 || box.size.height <= 0) return;
+    if (!found || all.size.width <= 0 || all.size.height <= 0) return false;
+    *box = all;
+    return true;
+}
+
+void MUtils::fitToChildren(engine::Node* node) {
+    engine::Rect box;
+    if (!childrenBox(node, &box)) return;
     if (node->isIgnoreAnchorPointForPosition()) {
         engine::Vec2 anchor = node->getAnchorPoint();
         const engine::Size& size = node->getContentSize();
