@@ -178,8 +178,7 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
     if (!_visible) return;
     uint32_t flags = processParentFlags(parentTransform, parentFlags);
     Director* director = Director::getInstance();
-    director->pushMatrix(MatrixStackType::MODELVIEW);
-    director->loadMatrix(MatrixStackType::MODELVIEW, _modelViewTransform);
+    director->pushMatrix(MatrixStackType::MODELVIEW, _modelViewTransform);
 
     if (!renderer || !_stencil || !_stencil->isVisible()) {
         // Nothing to clip against: everything is outside the stencil.

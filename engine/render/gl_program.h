@@ -58,6 +58,9 @@ class GLProgram : public Ref {
     // The same for world-space vertices: sprites, CPU-transformed quads, and the vertex
     // half of every toolkit program.
     static constexpr const char* SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP = "position_texture_color_no_mvp";
+    // Texture only, for world-space vertices that are all opaque white: the renderer draws
+    // such batches of the program above with it (the same pixels, less work per vertex).
+    static constexpr const char* SHADER_NAME_POSITION_TEXTURE_NO_MVP = "position_texture_no_mvp";
     // The same with the alpha test, for clipping stencils.
     static constexpr const char* SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST_NO_MVP =
         "position_texture_color_alpha_test_no_mvp";

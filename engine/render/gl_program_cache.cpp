@@ -33,6 +33,8 @@ const StandardProgram kStandardPrograms[] = {
      &shaders::positionTextureColorFrag},
     {GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP, &shaders::positionTextureColorNoMvpVert,
      &shaders::positionTextureColorFrag},
+    {GLProgram::SHADER_NAME_POSITION_TEXTURE_NO_MVP, &shaders::positionTextureNoMvpVert,
+     &shaders::positionTextureFrag},
     {GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST_NO_MVP, &shaders::positionTextureColorNoMvpVert,
      &shaders::positionTextureColorAlphaTestFrag},
     {GLProgram::SHADER_NAME_POSITION_COLOR, &shaders::positionColorVert, &shaders::positionColorFrag},

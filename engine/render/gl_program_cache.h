@@ -40,6 +40,8 @@ namespace shaders {
 extern const char* const positionTextureColorVert;       // with u_mvp
 extern const char* const positionTextureColorNoMvpVert;  // u_projection only
 extern const char* const positionTextureColorFrag;
+extern const char* const positionTextureNoMvpVert;  // u_projection only, no colour
+extern const char* const positionTextureFrag;
 extern const char* const positionTextureColorAlphaTestFrag;
 extern const char* const positionColorVert;       // with u_mvp
 extern const char* const positionColorNoMvpVert;  // u_projection only

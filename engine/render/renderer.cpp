@@ -29,6 +29,7 @@ struct Stored {
     Texture2D* texture = nullptr;
     GLProgramState* state = nullptr;
     BlendFunc blend;
+    bool white = false;  // every vertex opaque white
     // Groups: the queue; custom commands: the function.
     int index = 0;
 };
@@ -42,17 +43,20 @@ GLuint nameOf(const Texture2D* texture) {
 }
 
 bool sameMaterial(const Stored& a, const Stored& b) {
+    // Neighbours mostly share their texture and state objects: no need to look inside.
+    if (a.texture == b.texture && a.state == b.state) return a.blend == b.blend;
     if (nameOf(a.texture) != nameOf(b.texture) || a.blend != b.blend) return false;
     return a.state == b.state || a.state->drawsLike(*b.state);
 }
 
 void transformInto(Vertex* out, const Vertex* in, std::size_t count, const Mat4& m) {
-    if (m.isIdentity()) {
-        std::memcpy(out, in, count * sizeof(Vertex));
-        return;
-    }
     const float* a = m.m;
     if (a[2] == 0 && a[6] == 0 && a[8] == 0 && a[9] == 0 && a[10] == 1 && a[14] == 0) {
+        if (a[0] == 1 && a[1] == 0 && a[4] == 0 && a[5] == 1 && a[12] == 0 && a[13] == 0 && a[3] == 0 &&
+            a[7] == 0 && a[11] == 0 && a[15] == 1) {
+            std::memcpy(out, in, count * sizeof(Vertex));  // the identity
+            return;
+        }
         // A 2D node's transform: z passes through and adds nothing to x and y. The same
         // values as the general sum, whose extra terms are zero.
         for (std::size_t i = 0; i < count; ++i) {
@@ -77,13 +81,35 @@ GLProgramState* defaultState() {
     return GLProgramState::getOrCreateDefaultTextured();
 }
 
+bool allOpaqueWhite(const Vertex* vertices, std::size_t count) {
+    bool white = true;
+    for (std::size_t i = 0; i < count; ++i)
+        white = white && vertices[i].color == Color4B::WHITE;
+    return white;
+}
+
+// What draws a batch of `state`: an untinted batch of the plain default program draws
+// with the texture-only one, since colour times texel is the texel when the colour is
+// opaque white everywhere.
+GLProgramState* drawingState(GLProgramState* state, bool white) {
+    if (!white || state->getUniformCount() != 0) return state;
+    GLProgramState* textured = defaultState();
+    if (!textured || state->getGLProgram() != textured->getGLProgram()) return state;
+    GLProgramState* untinted =
+        GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_NO_MVP);
+    return untinted ? untinted : state;
+}
+
 }  // namespace
 
 struct Renderer::Frame {
     std::vector<Stored> commands;
     std::vector<std::vector<uint32_t>> queues;
     std::size_t queueCount = 1;
+    // The frame's vertices are the first `vertexCount`; the storage is kept between frames
+    // so that a frame writes each vertex once, without clearing it first.
     std::vector<Vertex> vertices;
+    std::size_t vertexCount = 0;
     std::vector<uint16_t> indices;
     std::vector<std::function<void()>> customs;
     std::vector<RefPtr<Ref>> keepAlive;  // textures and program states until executed
@@ -97,7 +123,7 @@ struct Renderer::Frame {
         for (std::size_t i = 0; i < queueCount && i < queues.size(); ++i)
             queues[i].clear();
         queueCount = 1;
-        vertices.clear();
+        vertexCount = 0;
         indices.clear();
         customs.clear();
         keepAlive.clear();
@@ -127,6 +153,14 @@ struct Renderer::Frame {
     }
 
     std::size_t size() const { return commands.size(); }
+
+    Vertex* addVertices(std::size_t count) {
+        if (vertexCount + count > vertices.size())
+            vertices.resize(std::max(vertexCount + count, vertices.size() + vertices.size() / 2));
+        Vertex* at = &vertices[vertexCount];
+        vertexCount += count;
+        return at;
+    }
 };
 
 Renderer::Renderer() : _pending(std::make_unique<Frame>()), _spare(std::make_unique<Frame>()) {}
@@ -148,13 +182,13 @@ void Renderer::addCommand(const QuadCommand& command) {
     Stored s;
     s.type = RenderCommandType::Quad;
     s.globalZ = command.globalZ;
-    s.firstVertex = static_cast<uint32_t>(f.vertices.size());
+    s.firstVertex = static_cast<uint32_t>(f.vertexCount);
     s.vertexCount = static_cast<uint32_t>(command.quadCount * 4);
     s.texture = command.texture;
     s.state = command.programState ? command.programState : defaultState();
     s.blend = command.blend;
-    f.vertices.resize(f.vertices.size() + s.vertexCount);
-    transformInto(&f.vertices[s.firstVertex], &command.quads->tl, s.vertexCount, command.modelView);
+    s.white = allOpaqueWhite(&command.quads->tl, s.vertexCount);
+    transformInto(f.addVertices(s.vertexCount), &command.quads->tl, s.vertexCount, command.modelView);
     f.keep(s.texture, s.state);
     f.add(_groupStack.empty() ? 0 : _groupStack.back().first, s);
 }
@@ -172,15 +206,15 @@ void Renderer::addCommand(const TrianglesCommand& command) {
     Stored s;
     s.type = RenderCommandType::Triangles;
     s.globalZ = command.globalZ;
-    s.firstVertex = static_cast<uint32_t>(f.vertices.size());
+    s.firstVertex = static_cast<uint32_t>(f.vertexCount);
     s.vertexCount = static_cast<uint32_t>(t.vertexCount);
     s.firstIndex = static_cast<uint32_t>(f.indices.size());
     s.indexCount = static_cast<uint32_t>(t.indexCount);
     s.texture = command.texture;
     s.state = command.programState ? command.programState : defaultState();
     s.blend = command.blend;
-    f.vertices.resize(f.vertices.size() + s.vertexCount);
-    transformInto(&f.vertices[s.firstVertex], t.vertices, s.vertexCount, command.modelView);
+    s.white = allOpaqueWhite(t.vertices, s.vertexCount);
+    transformInto(f.addVertices(s.vertexCount), t.vertices, s.vertexCount, command.modelView);
     f.indices.insert(f.indices.end(), t.indices, t.indices + t.indexCount);
     f.keep(s.texture, s.state);
     f.add(_groupStack.empty() ? 0 : _groupStack.back().first, s);
@@ -414,7 +448,8 @@ void Renderer::drawPending(Frame& frame, int depth) {
         staged += count;
     };
     auto openBatch = [&](uint32_t commandSlot) {
-        batches.push_back({commandSlot, staged, 0, static_cast<uint32_t>(_stageIndices.size()), 0, true});
+        batches.push_back({commandSlot, staged, 0, static_cast<uint32_t>(_stageIndices.size()), 0, true,
+                           frame.commands[_batchCommands[commandSlot]].white});
     };
     for (uint32_t slot = 0; slot < _batchCommands.size(); ++slot) {
         const Stored& c = frame.commands[_batchCommands[slot]];
@@ -422,6 +457,7 @@ void Renderer::drawPending(Frame& frame, int depth) {
             !batches.empty() && sameMaterial(frame.commands[_batchCommands[batches.back().firstCommand]], c);
         if (!joins) openBatch(slot);
         _commandBatch[slot] = static_cast<uint32_t>(batches.size() - 1);
+        batches.back().white = batches.back().white && c.white;
         const Vertex* source = &frame.vertices[c.firstVertex];
         if (c.type == RenderCommandType::Quad) {
             // Quads may be split between batches, four vertices at a time.
@@ -475,7 +511,7 @@ void Renderer::drawPending(Frame& frame, int depth) {
     std::size_t firstDrawCall = _drawnBatches;
     for (const Batch& b : batches) {
         const Stored& c = frame.commands[_batchCommands[b.firstCommand]];
-        c.state->apply(Mat4());
+        drawingState(c.state, b.white)->apply(Mat4());
         gl::bindTexture2D(0, nameOf(c.texture));
         gl::blendFunc(c.blend.src, c.blend.dst);
         auto offset = static_cast<std::size_t>(b.vertexStart) * sizeof(Vertex);

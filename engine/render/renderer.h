@@ -110,6 +110,7 @@ class Renderer {
         uint32_t indexStart;
         uint32_t indexCount;
         bool quadsOnly;  // drawn with the shared quad indices; stages none of its own
+        bool white;      // every vertex opaque white
     };
     void execute(Frame& frame);
     void executeQueue(Frame& frame, int queue, int depth);

@@ -41,6 +41,26 @@ void main() {
 }
 )";
 
+const char* const positionTextureNoMvpVert = R"(
+attribute vec4 a_position;
+attribute vec2 a_texCoord;
+uniform mat4 u_projection;
+varying mediump vec2 v_texCoord;
+void main() {
+    gl_Position = u_projection * a_position;
+    v_texCoord = a_texCoord;
+}
+)";
+
+const char* const positionTextureFrag = R"(
+precision mediump float;
+varying mediump vec2 v_texCoord;
+uniform sampler2D u_texture;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord);
+}
+)";
+
 const char* const positionTextureColorAlphaTestFrag = R"(
 precision mediump float;
 varying lowp vec4 v_color;

@@ -232,6 +232,10 @@ void Director::pushMatrix(MatrixStackType type) {
     s.push_back(s.back());
 }
 
+void Director::pushMatrix(MatrixStackType type, const Mat4& matrix) {
+    stack(type).push_back(matrix);
+}
+
 void Director::popMatrix(MatrixStackType type) {
     auto& s = stack(type);
     if (s.size() <= 1) {

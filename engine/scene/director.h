@@ -102,6 +102,8 @@ class Director {
 
     // ---- matrix stacks
     void pushMatrix(MatrixStackType type);
+    // Pushes `matrix` itself: a push and a load in one step.
+    void pushMatrix(MatrixStackType type, const Mat4& matrix);
     void popMatrix(MatrixStackType type);
     void loadIdentityMatrix(MatrixStackType type);
     void loadMatrix(MatrixStackType type, const Mat4& matrix);

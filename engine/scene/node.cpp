@@ -302,7 +302,8 @@ const Mat4& Node::getNodeToParentTransform() const {
     const float rx = -degreesToRadians(_rotationSkewX);
     const float ry = -degreesToRadians(_rotationSkewY);
     // Without skew both axes turn by the same angle: one sine and cosine serve both.
-    const float sinY = std::sin(ry), cosY = std::cos(ry);
+    float sinY, cosY;
+    ::sincosf(ry, &sinY, &cosY);
     const float sinX = rx == ry ? sinY : std::sin(rx), cosX = rx == ry ? cosY : std::cos(rx);
     const float xAxisX = cosY * _scaleX, xAxisY = sinY * _scaleX;
     const float yAxisX = -sinX * _scaleY, yAxisY = cosX * _scaleY;
@@ -510,8 +511,7 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     if (!_visible) return;
     uint32_t flags = processParentFlags(parentTransform, parentFlags);
     Director* director = Director::getInstance();
-    director->pushMatrix(MatrixStackType::MODELVIEW);
-    director->loadMatrix(MatrixStackType::MODELVIEW, _modelViewTransform);
+    director->pushMatrix(MatrixStackType::MODELVIEW, _modelViewTransform);
 
     bool seen = isVisitableByVisitingCamera();
     std::size_t i = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -339,6 +340,74 @@ TEST_F(RendererTest, QuadsFillingABatchAfterTrianglesSplitOnWholeQuads) {
     EXPECT_EQ(test::worldPixel(*screen, 1, 1), Color4B::BLUE);
     EXPECT_EQ(test::worldPixel(*screen, 20, 20), Color4B::RED);
     EXPECT_EQ(test::worldPixel(*screen, 31, 31), Color4B::GREEN);
+}
+
+// A batch whose every vertex is opaque white draws with the texture-only program (colour
+// times texel is the texel); one tinted command keeps its batch on the colour program.
+// A batch split at the 16-bit limit is judged by the commands in each part.
+TEST_F(RendererTest, UntintedBatchesDrawWithTheTextureOnlyProgramAndTheSamePixels) {
+    struct Command {
+        std::size_t quads;
+        bool tinted;  // red vertices, else white
+    };
+    struct Case {
+        const char* name;
+        std::vector<Command> commands;  // command i's first quad at x 4i, the rest at x 28
+        const char* lastProgram;
+    };
+    const char* const colour = GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP;
+    const char* const textureOnly = GLProgram::SHADER_NAME_POSITION_TEXTURE_NO_MVP;
+    const Case cases[] = {
+        {"all white", {{1, false}, {1, false}, {1, false}}, textureOnly},
+        {"one tinted among white", {{1, false}, {1, true}, {1, false}}, colour},
+        // 16384 quads fill the first batch: the second command draws in a batch of its own.
+        {"a full white batch, then a tinted one", {{16384, false}, {10, true}}, colour},
+        {"a full tinted batch, then a white one", {{16384, true}, {10, false}}, textureOnly},
+        {"one tinted command split in two", {{20000, true}}, colour},
+    };
+    const Color4B yellow(255, 255, 0, 255);
+    RefPtr<Texture2D> texture = testing::solidTexture(2, 2, yellow);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        std::vector<std::vector<Quad>> quads;
+        for (std::size_t i = 0; i < c.commands.size(); ++i) {
+            Color4B tint = c.commands[i].tinted ? Color4B::RED : Color4B::WHITE;
+            quads.emplace_back(c.commands[i].quads, test::quadAt(28, 28, 4, 4, tint));
+            quads.back().front() = test::quadAt(4.0f * static_cast<float>(i), 0, 4, 4, tint);
+            QuadCommand command = quad(0, texture.get());
+            command.quads = quads.back().data();
+            command.quadCount = quads.back().size();
+            _renderer.addCommand(command);
+        }
+        _renderer.render();
+
+        RefPtr<Image> screen = testing::readScreen();
+        for (std::size_t i = 0; i < c.commands.size(); ++i)
+            EXPECT_EQ(test::worldPixel(*screen, static_cast<int>(4 * i + 2), 2),
+                      c.commands[i].tinted ? Color4B::RED : yellow)
+                << "command " << i;
+        GLint current = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+        EXPECT_EQ(static_cast<GLuint>(current),
+                  GLProgramCache::getInstance().getGLProgram(c.lastProgram)->getProgram());
+    }
+}
+
+// A program state with uniforms of its own keeps its program even when untinted.
+TEST_F(RendererTest, AnUntintedQuadOfAStateWithUniformsKeepsItsProgram) {
+    GLProgram* program =
+        GLProgramCache::getInstance().getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    RefPtr<GLProgramState> state(GLProgramState::create(program));
+    RefPtr<Texture2D> texture = testing::solidTexture(2, 2, Color4B::GREEN);
+    ASSERT_TRUE(state->setUniformTexture(GLProgram::UNIFORM_NAME_SAMPLER0, texture.get()));
+    _renderer.addCommand(quad(0, texture.get(), Color4B::WHITE, Rect(0, 0, 4, 4), state.get()));
+    _renderer.render();
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    EXPECT_EQ(static_cast<GLuint>(current), program->getProgram());
+    EXPECT_EQ(test::worldPixel(*testing::readScreen(), 2, 2), Color4B::GREEN);
 }
 
 TEST_F(RendererTest, UnbalancedGroupsAreReportedNotFatal) {
