@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -271,17 +272,27 @@ void BM_DollsVsSprites(benchmark::State& state) {
         harness.step();
     };
     double dollSeconds = 0, spriteSeconds = 0;
-    auto timedFrame = [&] {
+    // The step alone (before glFinish) on this thread's CPU clock: our work and the
+    // driver's queueing, without the rasterising threads and less moved by a busy machine.
+    double dollCpuSeconds = 0, spriteCpuSeconds = 0;
+    auto threadSeconds = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    };
+    auto timedFrame = [&](double* cpuSeconds) {
         auto start = std::chrono::steady_clock::now();
+        double cpuStart = threadSeconds();
         harness.step();
+        *cpuSeconds += threadSeconds() - cpuStart;
         glFinish();
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
     for (auto _ : state) {
         show(dolls.get());
-        double dollFrame = timedFrame();
+        double dollFrame = timedFrame(&dollCpuSeconds);
         show(sprites.get());
-        double spriteFrame = timedFrame();
+        double spriteFrame = timedFrame(&spriteCpuSeconds);
         dollSeconds += dollFrame;
         spriteSeconds += spriteFrame;
         state.SetIterationTime(dollFrame);
@@ -290,6 +301,8 @@ void BM_DollsVsSprites(benchmark::State& state) {
     state.counters["vs_sprites"] = spriteSeconds > 0 ? dollSeconds / spriteSeconds : 0;
     state.counters["doll_frame_ms"] = dollSeconds / static_cast<double>(state.iterations()) * 1000;
     state.counters["sprite_frame_ms"] = spriteSeconds / static_cast<double>(state.iterations()) * 1000;
+    state.counters["doll_cpu_ms"] = dollCpuSeconds / static_cast<double>(state.iterations()) * 1000;
+    state.counters["sprite_cpu_ms"] = spriteCpuSeconds / static_cast<double>(state.iterations()) * 1000;
 }
 BENCHMARK(BM_DollsVsSprites)
     ->UseManualTime()
