@@ -13,7 +13,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -222,7 +224,14 @@ BENCHMARK(BM_UpdateOneCharacter)->Unit(benchmark::kMicrosecond);
 // 1,000 doll skeletons (the fixture: three regions and a four-vertex mesh, posed by the
 // "swing" animation) against the same 4,000 quads drawn as sprites from the same
 // page, in frames that alternate between the two scenes. "vs_sprites" is the dolls'
-// frame time over the sprites' frame time; 1 is as fast.
+// frame time over the sprites' frame time; 1 is as fast. "*_cpu_ms" are the steps alone
+// on this thread's CPU clock (our work and the driver's queueing, no rasterising), which a
+// busy machine moves less.
+//
+// The still sprites do less than the dolls, whose pieces move every frame:
+// BM_DollsVsMovingSprites ("vs_moving_sprites") sets the dolls against the same sprites
+// moved and turned every frame as the doll's pieces move (the body sliding 10 units a
+// second, the hand turning 90 degrees a second).
 constexpr int kDolls = 1000;
 
 // The doll's visible pieces as sprites: a rectangle of its page, an offset from the
@@ -239,12 +248,18 @@ const DollPiece kDollPieces[] = {
     {Rect(48, 0, 8, 4), Vec2(20, 10), 0},
 };
 
-void BM_DollsVsSprites(benchmark::State& state) {
+void dollsAgainstSprites(benchmark::State& state, bool movingSprites) {
     testing::Harness::Options options;
     options.frameSize = options.designSize = Size(512, 512);
     testing::Harness harness(options);
     Scene* scene = harness.runEmptyScene();
     RefPtr<Node> dolls(Node::create()), sprites(Node::create());
+    struct Piece {
+        Sprite* sprite;
+        Vec2 at;
+        const DollPiece* piece;
+    };
+    std::vector<Piece> pieces;
     for (int i = 0; i < kDolls; ++i) {
         Vec2 at(static_cast<float>(16 + (i * 37) % 480), static_cast<float>((i * 91) % 440));
         SkeletonAnimation* doll = SkeletonAnimation::createWithFile("skeletons/fixtures/doll.json",
@@ -261,7 +276,21 @@ void BM_DollsVsSprites(benchmark::State& state) {
             sprite->setPosition(at + piece.offset);
             sprite->setRotation(piece.degrees);
             sprites->addChild(sprite);
+            pieces.push_back({sprite, at, &piece});
         }
+    }
+    float swing = 0;
+    if (movingSprites) {
+        sprites->schedule(
+            [&](float dt) {
+                swing = std::fmod(swing + dt, 1.0f);
+                for (const Piece& p : pieces) {
+                    bool hand = p.piece == &kDollPieces[2];
+                    p.sprite->setPosition(p.at + p.piece->offset + Vec2(10 * swing, 0));
+                    p.sprite->setRotation(p.piece->degrees - (hand ? 90 * swing : 0));
+                }
+            },
+            "swing");
     }
     // Each scene is in the running scene only for its own frames, so the other's
     // updates do not fall into them.
@@ -270,28 +299,52 @@ void BM_DollsVsSprites(benchmark::State& state) {
         scene->addChild(shown);
         harness.step();
     };
-    double dollSeconds = 0, spriteSeconds = 0;
-    auto timedFrame = [&] {
+    double dollSeconds = 0, spriteSeconds = 0, dollCpuSeconds = 0, spriteCpuSeconds = 0;
+    auto threadSeconds = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    };
+    auto timedFrame = [&](double* cpuSeconds) {
         auto start = std::chrono::steady_clock::now();
+        double cpuStart = threadSeconds();
         harness.step();
+        *cpuSeconds += threadSeconds() - cpuStart;
         glFinish();
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
     for (auto _ : state) {
         show(dolls.get());
-        double dollFrame = timedFrame();
+        double dollFrame = timedFrame(&dollCpuSeconds);
         show(sprites.get());
-        double spriteFrame = timedFrame();
+        double spriteFrame = timedFrame(&spriteCpuSeconds);
         dollSeconds += dollFrame;
         spriteSeconds += spriteFrame;
         state.SetIterationTime(dollFrame);
     }
     scene->removeAllChildren();
-    state.counters["vs_sprites"] = spriteSeconds > 0 ? dollSeconds / spriteSeconds : 0;
-    state.counters["doll_frame_ms"] = dollSeconds / static_cast<double>(state.iterations()) * 1000;
-    state.counters["sprite_frame_ms"] = spriteSeconds / static_cast<double>(state.iterations()) * 1000;
+    const double frames = static_cast<double>(state.iterations());
+    state.counters[movingSprites ? "vs_moving_sprites" : "vs_sprites"] =
+        spriteSeconds > 0 ? dollSeconds / spriteSeconds : 0;
+    state.counters["doll_frame_ms"] = dollSeconds / frames * 1000;
+    state.counters["sprite_frame_ms"] = spriteSeconds / frames * 1000;
+    state.counters["doll_cpu_ms"] = dollCpuSeconds / frames * 1000;
+    state.counters["sprite_cpu_ms"] = spriteCpuSeconds / frames * 1000;
+}
+
+void BM_DollsVsSprites(benchmark::State& state) {
+    dollsAgainstSprites(state, false);
 }
 BENCHMARK(BM_DollsVsSprites)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_DollsVsMovingSprites(benchmark::State& state) {
+    dollsAgainstSprites(state, true);
+}
+BENCHMARK(BM_DollsVsMovingSprites)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)

@@ -27,7 +27,12 @@ struct Mat4 {
 
     // The inverse; identity when the matrix is singular.
     Mat4 inverse() const;
-    bool isIdentity() const { return *this == Mat4(); }
+    // The same answer as comparing with Mat4(), without making one: asked once per command.
+    bool isIdentity() const {
+        for (int i = 0; i < 16; ++i)
+            if (!(m[i] == (i % 5 == 0 ? 1.0f : 0.0f))) return false;
+        return true;
+    }
 
     Vec3 transformPoint(const Vec3& p) const;
     Vec2 transformPoint(const Vec2& p) const;

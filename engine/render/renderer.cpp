@@ -49,12 +49,13 @@ bool sameMaterial(const Stored& a, const Stored& b) {
     return a.state == b.state || a.state->drawsLike(*b.state);
 }
 
+// `out` may be `in` (vertices built in place).
 void transformInto(Vertex* out, const Vertex* in, std::size_t count, const Mat4& m) {
     const float* a = m.m;
     if (a[2] == 0 && a[6] == 0 && a[8] == 0 && a[9] == 0 && a[10] == 1 && a[14] == 0) {
         if (a[0] == 1 && a[1] == 0 && a[4] == 0 && a[5] == 1 && a[12] == 0 && a[13] == 0 && a[3] == 0 &&
             a[7] == 0 && a[11] == 0 && a[15] == 1) {
-            std::memcpy(out, in, count * sizeof(Vertex));  // the identity
+            if (out != in) std::memcpy(out, in, count * sizeof(Vertex));  // the identity
             return;
         }
         // A 2D node's transform: z passes through and adds nothing to x and y. The same
@@ -115,6 +116,8 @@ struct Renderer::Frame {
     std::vector<RefPtr<Ref>> keepAlive;  // textures and program states until executed
     Ref* lastKeptTexture = nullptr;
     Ref* lastKeptState = nullptr;
+    // The room handed out by reserveVertices, at the arena's end.
+    std::size_t reservedAt = 0, reservedCount = 0;
 
     Frame() : queues(1) {}
 
@@ -128,6 +131,17 @@ struct Renderer::Frame {
         customs.clear();
         keepAlive.clear();
         lastKeptTexture = lastKeptState = nullptr;
+        reservedAt = reservedCount = 0;
+    }
+
+    // Ends a reservation: true when `used` vertices at `at` are its own (they stay in the
+    // arena); otherwise the room is given back.
+    bool takeReserved(const Vertex* at, std::size_t used) {
+        if (reservedCount == 0) return false;
+        bool own = at == vertices.data() + reservedAt && used <= reservedCount;
+        vertexCount = reservedAt + (own ? used : 0);
+        reservedAt = reservedCount = 0;
+        return own;
     }
 
     int newQueue() {
@@ -175,10 +189,20 @@ int Renderer::getGroupDepth() const {
     return static_cast<int>(_groupStack.size());
 }
 
+Vertex* Renderer::reserveVertices(std::size_t count) {
+    ENGINE_ASSERT_GL_THREAD();
+    Frame& f = *_pending;
+    f.takeReserved(nullptr, 0);
+    f.reservedAt = f.vertexCount;
+    f.reservedCount = count;
+    return f.addVertices(count);
+}
+
 void Renderer::addCommand(const QuadCommand& command) {
     ENGINE_ASSERT_GL_THREAD();
-    if (!command.quads || command.quadCount == 0) return;
     Frame& f = *_pending;
+    f.takeReserved(nullptr, 0);
+    if (!command.quads || command.quadCount == 0) return;
     Stored s;
     s.type = RenderCommandType::Quad;
     s.globalZ = command.globalZ;
@@ -196,13 +220,18 @@ void Renderer::addCommand(const QuadCommand& command) {
 void Renderer::addCommand(const TrianglesCommand& command) {
     ENGINE_ASSERT_GL_THREAD();
     const Triangles& t = command.triangles;
-    if (!t.vertices || !t.indices || t.vertexCount == 0 || t.indexCount == 0) return;
+    Frame& f = *_pending;
+    std::size_t reservedAt = f.reservedAt;
+    bool inPlace = f.takeReserved(t.vertices, t.vertexCount);
+    auto refuse = [&] {
+        if (inPlace) f.vertexCount = reservedAt;
+    };
+    if (!t.vertices || !t.indices || t.vertexCount == 0 || t.indexCount == 0) return refuse();
     if (t.vertexCount > kMaxBatchVertices) {
         log(LogPriority::Error, "render", "renderer: %zu vertices in one triangles command; the limit is %zu",
             t.vertexCount, kMaxBatchVertices);
-        return;
+        return refuse();
     }
-    Frame& f = *_pending;
     Stored s;
     s.type = RenderCommandType::Triangles;
     s.globalZ = command.globalZ;
@@ -214,7 +243,13 @@ void Renderer::addCommand(const TrianglesCommand& command) {
     s.state = command.programState ? command.programState : defaultState();
     s.blend = command.blend;
     s.white = allOpaqueWhite(t.vertices, s.vertexCount);
-    transformInto(f.addVertices(s.vertexCount), t.vertices, s.vertexCount, command.modelView);
+    if (inPlace) {
+        s.firstVertex = static_cast<uint32_t>(reservedAt);
+        transformInto(&f.vertices[s.firstVertex], &f.vertices[s.firstVertex], s.vertexCount,
+                      command.modelView);
+    } else {
+        transformInto(f.addVertices(s.vertexCount), t.vertices, s.vertexCount, command.modelView);
+    }
     f.indices.insert(f.indices.end(), t.indices, t.indices + t.indexCount);
     f.keep(s.texture, s.state);
     f.add(_groupStack.empty() ? 0 : _groupStack.back().first, s);
@@ -223,6 +258,7 @@ void Renderer::addCommand(const TrianglesCommand& command) {
 void Renderer::addCommand(const CustomCommand& command) {
     ENGINE_ASSERT_GL_THREAD();
     Frame& f = *_pending;
+    f.takeReserved(nullptr, 0);
     Stored s;
     s.type = RenderCommandType::Custom;
     s.globalZ = command.globalZ;
@@ -234,6 +270,7 @@ void Renderer::addCommand(const CustomCommand& command) {
 void Renderer::pushGroup(float globalZ) {
     ENGINE_ASSERT_GL_THREAD();
     Frame& f = *_pending;
+    f.takeReserved(nullptr, 0);
     int queue = f.newQueue();
     Stored s;
     s.type = RenderCommandType::Group;
@@ -483,8 +520,12 @@ void Renderer::drawPending(Frame& frame, int depth) {
             }
             auto base = static_cast<uint16_t>(b.vertexCount);
             stage(source, c.vertexCount);
+            std::size_t at = _stageIndices.size();
+            _stageIndices.resize(at + c.indexCount);
+            uint16_t* out = &_stageIndices[at];
+            const uint16_t* in = &frame.indices[c.firstIndex];
             for (uint32_t i = 0; i < c.indexCount; ++i)
-                _stageIndices.push_back(static_cast<uint16_t>(base + frame.indices[c.firstIndex + i]));
+                out[i] = static_cast<uint16_t>(base + in[i]);
             b.vertexCount += c.vertexCount;
             b.indexCount += c.indexCount;
         }

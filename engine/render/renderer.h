@@ -60,6 +60,13 @@ class Renderer {
     void addCommand(const TrianglesCommand& command);
     void addCommand(const CustomCommand& command);
 
+    // Room for `count` vertices at the end of the frame's arena, for a triangles command
+    // built in place: the caller writes its vertices there (in model space, as always) and
+    // adds the command with `triangles.vertices` pointing at them; they are then
+    // transformed where they lie instead of being copied. Valid until the next call on the
+    // renderer; any other command (or one with other vertices) gives the room back.
+    Vertex* reserveVertices(std::size_t count);
+
     void pushGroup(float globalZ);
     void popGroup();
     // Groups open now (0 at the root).

@@ -63,6 +63,11 @@ struct Scheduler::State {
     uint64_t updateCount = 0;
     uint64_t sequence = 0;
     int updating = 0;
+    // A frame walks plain pointers: what is unscheduled during the walk is kept here
+    // until it ends (records stay in `order`, which is not compacted meanwhile).
+    std::vector<std::shared_ptr<UpdateEntry>> retired;
+    std::vector<UpdateEntry*> updateWalk;  // reused, for their capacity
+    std::vector<Record*> orderWalk;
 
     std::mutex queueMutex;  // guards queue only
     std::vector<std::function<void()>> queue;
@@ -92,6 +97,7 @@ struct Scheduler::State {
     void cancelUpdate(Record& record) {
         if (!record.update) return;
         record.update->cancelled = true;
+        if (updating) retired.push_back(record.update);
         auto it = std::find(updates.begin(), updates.end(), record.update);
         if (it != updates.end()) updates.erase(it);
         record.update.reset();
@@ -297,8 +303,17 @@ void Scheduler::update(float dt) {
     const uint64_t frame = ++s.updateCount;
     ++s.updating;
 
-    auto updates = s.updates;
-    for (const auto& entry : updates) {
+    std::vector<State::UpdateEntry*> updates;
+    updates.swap(s.updateWalk);
+    updates.clear();
+    for (const auto& entry : s.updates)
+        updates.push_back(entry.get());
+    for (std::size_t i = 0; i < updates.size(); ++i) {
+        // The entries, their records and targets lie apart in memory: the next ones are
+        // asked for while this one runs.
+        if (i + 2 < updates.size()) __builtin_prefetch(updates[i + 2]);
+        if (i + 1 < updates.size()) __builtin_prefetch(updates[i + 1]->record);
+        State::UpdateEntry* entry = updates[i];
         if (entry->cancelled || entry->firstUpdate > frame) continue;
         State::Record& record = *entry->record;
         if (record.paused) continue;
@@ -310,8 +325,12 @@ void Scheduler::update(float dt) {
         entry->callback(dt);
     }
 
-    auto order = s.order;
-    for (const auto& record : order) {
+    std::vector<State::Record*> order;
+    order.swap(s.orderWalk);
+    order.clear();
+    for (const auto& record : s.order)
+        order.push_back(record.get());
+    for (State::Record* record : order) {
         if (record->removed || record->paused) continue;
         if (!record->alive.get()) {
             s.removeRecord(*record);
@@ -332,7 +351,12 @@ void Scheduler::update(float dt) {
     }
 
     --s.updating;
-    s.compact();
+    s.updateWalk.swap(updates);
+    s.orderWalk.swap(order);
+    if (!s.updating) {
+        s.retired.clear();
+        s.compact();
+    }
 
     std::vector<std::function<void()>> queued;
     {

@@ -180,7 +180,8 @@ void AnimationState::update(float dt) {
     float delta = dt * timeScale;
     for (std::size_t i = 0; i < _tracks.size(); ++i) {
         Track& t = _tracks[i];
-        std::shared_ptr<TrackEntry> current = t.current;
+        // Held by the track, or (once replaced below) by its mix or its end notification.
+        TrackEntry* current = t.current.get();
         if (!current) continue;
         float step = delta;
         if (current->delay > 0) {
@@ -195,7 +196,7 @@ void AnimationState::update(float dt) {
             current->_mixTime += std::fabs(step);
             if (current->_mixTime >= current->mixDuration) dropMixingFrom(t, *current);
         }
-        advance(*current, current, step, true);
+        advance(*current, t.current, step, true);
 
         // Queued entries start once the current time passes their delay; the time
         // beyond it carries over, so a chain keeps exact timing.
@@ -210,7 +211,7 @@ void AnimationState::update(float dt) {
             if (next->_mixingFrom) next->_mixTime = std::fabs(seconds);
             advance(*next, next, seconds, true);
             if (next->_mixingFrom && next->_mixTime >= next->mixDuration) dropMixingFrom(t, *next);
-            current = next;
+            current = next.get();
         }
     }
     drain();
@@ -282,7 +283,7 @@ void AnimationState::notify(AnimationEventType type, const std::shared_ptr<Track
 }
 
 void AnimationState::drain() {
-    if (_draining) return;
+    if (_draining || _notes.empty()) return;
     _draining = true;
     // Listeners may change the state and so add notes; they are delivered in this pass.
     for (std::size_t i = 0; i < _notes.size(); ++i) {

@@ -63,7 +63,6 @@ void Bone::updateWorldTransform() {
     _worldY = pc * appliedX + pd * appliedY + py;
 
     // The parent's axes as this bone takes them over.
-    float sx = std::hypot(pa, pc), sy = std::hypot(pb, pd);
     switch (_data.transformMode) {
         case TransformMode::Normal:
             break;
@@ -71,12 +70,14 @@ void Bone::updateWorldTransform() {
             pa = 1, pb = 0, pc = 0, pd = 1;
             break;
         case TransformMode::NoRotationOrReflection:
-            pa = sx, pb = 0, pc = 0, pd = sy;
+            pa = std::hypot(pa, pc), pd = std::hypot(pb, pd), pb = 0, pc = 0;
             break;
-        case TransformMode::NoScale:
+        case TransformMode::NoScale: {
+            float sx = std::hypot(pa, pc), sy = std::hypot(pb, pd);
             if (sx > 1e-6f) pa /= sx, pc /= sx;
             if (sy > 1e-6f) pb /= sy, pd /= sy;
             break;
+        }
         case TransformMode::NoScaleOrReflection: {
             float r = std::atan2(pc, pa);
             pa = std::cos(r), pb = -std::sin(r), pc = std::sin(r), pd = std::cos(r);
@@ -85,11 +86,18 @@ void Bone::updateWorldTransform() {
     }
     _axisA = pa, _axisB = pb, _axisC = pc, _axisD = pd;
 
-    float sinX, cosX, sinY, cosY;
-    sinCosDegrees(appliedRotation + appliedShearX, &sinX, &cosX);
-    sinCosDegrees(appliedRotation + 90 + appliedShearY, &sinY, &cosY);
-    float la = cosX * appliedScaleX, lb = cosY * appliedScaleY;
-    float lc = sinX * appliedScaleX, ld = sinY * appliedScaleY;
+    // Most bones keep their angles from one frame to the next: the last sines are reused.
+    float angleX = appliedRotation + appliedShearX, angleY = appliedRotation + 90 + appliedShearY;
+    if (!(angleX == _angleX)) {
+        sinCosDegrees(angleX, &_sinX, &_cosX);
+        _angleX = angleX;
+    }
+    if (!(angleY == _angleY)) {
+        sinCosDegrees(angleY, &_sinY, &_cosY);
+        _angleY = angleY;
+    }
+    float la = _cosX * appliedScaleX, lb = _cosY * appliedScaleY;
+    float lc = _sinX * appliedScaleX, ld = _sinY * appliedScaleY;
     _a = pa * la + pb * lc;
     _b = pa * lb + pb * ld;
     _c = pc * la + pd * lc;

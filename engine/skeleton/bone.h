@@ -5,6 +5,7 @@
 // Angles are degrees, counter-clockwise with y up, so a bone's world rotation turns
 // the opposite way to a node's rotation.
 
+#include <limits>
 #include <vector>
 
 #include "engine/math/vec2.h"
@@ -72,6 +73,10 @@ class Bone {
     std::vector<Bone*> _children;
     float _a = 1, _b = 0, _c = 0, _d = 1, _worldX = 0, _worldY = 0;
     float _axisA = 1, _axisB = 0, _axisC = 0, _axisD = 1;  // the parent's axes as taken over
+    // The angles of the last sines and cosines (the y axis's includes its 90 degrees); NaN
+    // until the first world transform.
+    float _angleX = std::numeric_limits<float>::quiet_NaN(), _sinX = 0, _cosX = 1;
+    float _angleY = std::numeric_limits<float>::quiet_NaN(), _sinY = 1, _cosY = 0;
 };
 
 }  // namespace engine

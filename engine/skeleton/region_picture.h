@@ -5,10 +5,9 @@
 
 #include <memory>
 
-namespace engine {
+#include "engine/skeleton/atlas.h"
 
-class Atlas;
-struct AtlasRegion;
+namespace engine {
 
 class RegionPicture {
   public:
@@ -17,18 +16,18 @@ class RegionPicture {
     const AtlasRegion* region() const { return _region; }
     const std::shared_ptr<Atlas>& atlas() const { return _atlas; }
 
-    // The region's values, 0 without a region.
-    float regionU() const;
-    float regionV() const;
-    float regionU2() const;
-    float regionV2() const;
-    bool regionRotate() const;
-    float regionWidth() const;
-    float regionHeight() const;
-    float regionOffsetX() const;
-    float regionOffsetY() const;
-    float regionOriginalWidth() const;
-    float regionOriginalHeight() const;
+    // The region's values, 0 without a region. Inline: drawing asks for them every frame.
+    float regionU() const { return _region ? _region->u : 0; }
+    float regionV() const { return _region ? _region->v : 0; }
+    float regionU2() const { return _region ? _region->u2 : 0; }
+    float regionV2() const { return _region ? _region->v2 : 0; }
+    bool regionRotate() const { return _region && _region->rotate; }
+    float regionWidth() const { return _region ? static_cast<float>(_region->width) : 0; }
+    float regionHeight() const { return _region ? static_cast<float>(_region->height) : 0; }
+    float regionOffsetX() const { return _region ? _region->offsetX : 0; }
+    float regionOffsetY() const { return _region ? _region->offsetY : 0; }
+    float regionOriginalWidth() const { return _region ? _region->originalWidth : 0; }
+    float regionOriginalHeight() const { return _region ? _region->originalHeight : 0; }
 
   private:
     std::shared_ptr<Atlas> _atlas;

@@ -73,6 +73,9 @@ void SkeletonAnimation::onEnter() {
 }
 
 void SkeletonAnimation::update(float dt) {
+    // The bones are posed and transformed below; their loads overlap the state's.
+    for (const auto& bone : _skeleton->bones())
+        __builtin_prefetch(bone.get());
     _state->update(dt);
     _state->apply(*_skeleton);
     _skeleton->updateWorldTransform();

@@ -115,36 +115,52 @@ BlendFunc SkeletonRenderer::blendFunc(SlotBlendMode mode, bool premultipliedAlph
 void SkeletonRenderer::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
     if (!renderer) return;
     const Color3B& nodeColor = getDisplayedColor();
-    const float nodeAlpha = getDisplayedOpacity() / 255.0f;
     const Color4F& skeletonColor = _skeleton->color;
-    for (Slot* slot : _skeleton->drawOrder()) {
+    // The node's and the skeleton's shares of every slot's colour, in the order each
+    // slot's product is taken.
+    const float baseA = getDisplayedOpacity() / 255.0f * skeletonColor.a;
+    const float baseR = nodeColor.r / 255.0f * skeletonColor.r;
+    const float baseG = nodeColor.g / 255.0f * skeletonColor.g;
+    const float baseB = nodeColor.b / 255.0f * skeletonColor.b;
+    const float globalZ = getGlobalZOrder();
+    const std::vector<Slot*>& drawOrder = _skeleton->drawOrder();
+    // A skeleton's slots, bones and pictures lie apart in memory: asking for all of them
+    // first lets their loads overlap instead of waiting for each in turn.
+    for (Slot* slot : drawOrder)
+        __builtin_prefetch(slot);
+    for (Slot* slot : drawOrder) {
+        __builtin_prefetch(&slot->bone());
+        __builtin_prefetch(&slot->data());
+        if (Attachment* attachment = slot->attachment()) __builtin_prefetch(attachment);
+    }
+    for (Slot* slot : drawOrder) {
+        Attachment* attachment = slot->attachment();
+        if (attachment && attachment->type() == AttachmentType::Region)
+            if (const AtlasRegion* region = static_cast<RegionAttachment*>(attachment)->region())
+                __builtin_prefetch(region);
+    }
+    for (Slot* slot : drawOrder) {
         Attachment* attachment = slot->attachment();
         if (!attachment) continue;
         const AtlasRegion* region = nullptr;
         const Color4F* attachmentColor = nullptr;
+        RegionAttachment* picture = nullptr;
+        MeshAttachment* mesh = nullptr;
         std::size_t vertexCount = 0;
         const uint16_t* indices = nullptr;
         std::size_t indexCount = 0;
         if (attachment->type() == AttachmentType::Region) {
-            auto* picture = static_cast<RegionAttachment*>(attachment);
+            picture = static_cast<RegionAttachment*>(attachment);
             region = picture->region();
             attachmentColor = &picture->color;
             vertexCount = 4;
-            _positions.resize(8);
-            _uvs.resize(8);
-            picture->computeWorldVertices(slot->bone(), _positions.data());
-            picture->computeUVs(_uvs.data());
             indices = kQuadIndices;
             indexCount = 6;
         } else if (attachment->isMesh()) {
-            auto* mesh = static_cast<MeshAttachment*>(attachment);
+            mesh = static_cast<MeshAttachment*>(attachment);
             region = mesh->region();
             attachmentColor = &mesh->color;
             vertexCount = static_cast<std::size_t>(mesh->vertexCount());
-            _positions.resize(vertexCount * 2);
-            _uvs.resize(vertexCount * 2);
-            mesh->computeWorldVertices(*slot, _positions.data());
-            mesh->computeUVs(_uvs.data());
             indices = mesh->triangles.data();
             indexCount = mesh->triangles.size();
         } else {
@@ -155,27 +171,42 @@ void SkeletonRenderer::draw(Renderer* renderer, const Mat4& transform, uint32_t)
         if (!texture) continue;
 
         const Color4F& slotColor = slot->color;
-        float a = nodeAlpha * skeletonColor.a * slotColor.a * attachmentColor->a;
+        float a = baseA * slotColor.a * attachmentColor->a;
         if (a <= 0) continue;
-        float r = nodeColor.r / 255.0f * skeletonColor.r * slotColor.r * attachmentColor->r;
-        float g = nodeColor.g / 255.0f * skeletonColor.g * slotColor.g * attachmentColor->g;
-        float b = nodeColor.b / 255.0f * skeletonColor.b * slotColor.b * attachmentColor->b;
+        float r = baseR * slotColor.r * attachmentColor->r;
+        float g = baseG * slotColor.g * attachmentColor->g;
+        float b = baseB * slotColor.b * attachmentColor->b;
         const bool premultiplied = region->page->premultipliedAlpha;
         if (premultiplied) r *= a, g *= a, b *= a;
         Color4B color(Color4F(std::min(r, 1.0f), std::min(g, 1.0f), std::min(b, 1.0f), std::min(a, 1.0f)));
 
-        _vertices.resize(vertexCount);
+        // Positions and texture coordinates go straight into the renderer's vertices.
+        float corners[8], uvs[8];
+        float* positions = corners;
+        float* coords = uvs;
+        if (picture) {
+            picture->computeWorldVertices(slot->bone(), corners);
+            picture->computeUVs(uvs);
+        } else {
+            _positions.resize(vertexCount * 2);
+            _uvs.resize(vertexCount * 2);
+            mesh->computeWorldVertices(*slot, _positions.data());
+            mesh->computeUVs(_uvs.data());
+            positions = _positions.data();
+            coords = _uvs.data();
+        }
+        Vertex* vertices = renderer->reserveVertices(vertexCount);
         for (std::size_t i = 0; i < vertexCount; ++i) {
-            Vertex& v = _vertices[i];
-            v.position = Vec3(_positions[i * 2], _positions[i * 2 + 1], 0);
+            Vertex& v = vertices[i];
+            v.position = Vec3(positions[i * 2], positions[i * 2 + 1], 0);
             v.color = color;
-            v.texCoord = {_uvs[i * 2], _uvs[i * 2 + 1]};
+            v.texCoord = {coords[i * 2], coords[i * 2 + 1]};
         }
         TrianglesCommand command;
-        command.globalZ = getGlobalZOrder();
+        command.globalZ = globalZ;
         command.texture = texture;
         command.blend = blendFunc(slot->data().blendMode, premultiplied);
-        command.triangles = {_vertices.data(), vertexCount, indices, indexCount};
+        command.triangles = {vertices, vertexCount, indices, indexCount};
         command.modelView = transform;
         renderer->addCommand(command);
     }

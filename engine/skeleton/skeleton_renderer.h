@@ -76,11 +76,9 @@ class SkeletonRenderer : public Node {
     bool _ownsData = false;
 
   private:
-    // Scratch of draw(); the renderer copies what it is given.
-    std::vector<Vertex> _vertices;
+    // Scratch of draw() for meshes.
     std::vector<float> _positions;
     std::vector<float> _uvs;
-    std::vector<uint16_t> _indices;
 };
 
 }  // namespace engine

@@ -311,6 +311,82 @@ TEST_F(RendererTest, QuadsAndTrianglesSharingABatchEachDrawWhereTheyAre) {
     }
 }
 
+// Triangles written straight into the arena draw like copied ones; a reservation that is
+// not taken up leaves nothing drawn behind.
+TEST_F(RendererTest, TrianglesBuiltInPlaceDrawWhereTheirTransformPutsThem) {
+    enum class After { Commit, CommitFewer, OtherTriangles, Quad, NoIndices };
+    struct Case {
+        const char* name;
+        After after;
+        std::size_t queued;         // commands
+        std::size_t drawnVertices;  // of the whole frame
+        bool greenDrawn;            // the in-place square at world (8..12, 4..8)
+    };
+    const Case cases[] = {
+        {"committed", After::Commit, 2, 8, true},
+        {"committed with fewer vertices than reserved", After::CommitFewer, 2, 8, true},
+        {"given up for triangles of other vertices", After::OtherTriangles, 2, 8, false},
+        {"given up for a quad", After::Quad, 2, 8, false},
+        {"committed without indices", After::NoIndices, 1, 4, false},
+    };
+    RefPtr<Texture2D> white = testing::solidTexture(2, 2, Color4B::WHITE);
+    const uint16_t squareIndices[6] = {0, 1, 2, 2, 1, 3};
+    const Quad green = test::quadAt(0, 0, 4, 4, Color4B::GREEN);
+    const Quad blue = test::quadAt(16, 4, 4, 4, Color4B::BLUE);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        // A red square before it, copied as usual.
+        Quad red = test::quadAt(0, 4, 4, 4, Color4B::RED);
+        TrianglesCommand first;
+        first.texture = white.get();
+        first.triangles = {&red.tl, 4, squareIndices, 6};
+        _renderer.addCommand(first);
+
+        std::size_t reserved = c.after == After::CommitFewer ? 8 : 4;
+        Vertex* room = _renderer.reserveVertices(reserved);
+        std::copy(&green.tl, &green.tl + 4, room);
+        TrianglesCommand inPlace;
+        inPlace.texture = white.get();
+        inPlace.modelView = Mat4::translation(8, 4);
+        inPlace.triangles = {room, 4, squareIndices, 6};
+        TrianglesCommand other = inPlace;
+        other.modelView = Mat4();
+        other.triangles = {&blue.tl, 4, squareIndices, 6};
+        switch (c.after) {
+            case After::Commit:
+            case After::CommitFewer:
+                _renderer.addCommand(inPlace);
+                break;
+            case After::OtherTriangles:
+                _renderer.addCommand(other);
+                break;
+            case After::Quad: {
+                QuadCommand command = quad(0, white.get());
+                command.quads = &blue;
+                _renderer.addCommand(command);
+                break;
+            }
+            case After::NoIndices:
+                inPlace.triangles.indexCount = 0;
+                _renderer.addCommand(inPlace);
+                break;
+        }
+        EXPECT_EQ(_renderer.getQueuedCommandCount(), c.queued);
+        _renderer.clearDrawStats();
+        _renderer.render();
+
+        EXPECT_EQ(_renderer.getDrawnBatches(), 1u);
+        EXPECT_EQ(_renderer.getDrawnVertices(), c.drawnVertices);
+        RefPtr<Image> screen = testing::readScreen();
+        EXPECT_EQ(test::worldPixel(*screen, 2, 6), Color4B::RED);
+        EXPECT_EQ(test::worldPixel(*screen, 10, 6), c.greenDrawn ? Color4B::GREEN : Color4B(0, 0, 0, 0));
+        bool blueDrawn = c.after == After::OtherTriangles || c.after == After::Quad;
+        EXPECT_EQ(test::worldPixel(*screen, 18, 6), blueDrawn ? Color4B::BLUE : Color4B(0, 0, 0, 0));
+    }
+}
+
 // Quads after a triangle command whose vertices are not a multiple of four still go to
 // the next draw call whole, four vertices at a time.
 TEST_F(RendererTest, QuadsFillingABatchAfterTrianglesSplitOnWholeQuads) {

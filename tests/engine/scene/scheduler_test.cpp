@@ -173,6 +173,38 @@ TEST_F(SchedulerTest, ACallbackMayUnscheduleItselfAndOthersOfTheSameFrame) {
     EXPECT_EQ(second, 0);
 }
 
+// Per-frame updates that, mid-frame, drop or replace their own entry and the entries and
+// targets still to come in the same frame: the frame goes on safely and skips what was dropped.
+TEST_F(SchedulerTest, UpdatesMayDropOrReplaceEntriesAndTargetsLaterInTheSameFrame) {
+    std::vector<std::string> journal;
+    RefPtr<Target> self = Target::create(), later = Target::create(), replaced = Target::create();
+    Target* dying = new Target();
+    // A capture bigger than a function's own storage, so that a freed entry would show.
+    std::string selfName(64, 's');
+    scheduler->scheduleUpdate(
+        self,
+        [&, selfName](float) {
+            journal.push_back(selfName.substr(0, 4));
+            scheduler->unscheduleUpdate(self);
+            scheduler->unscheduleAllForTarget(later);
+            scheduler->scheduleUpdate(
+                replaced, [&](float) { journal.push_back("new"); }, 0, false);
+            dying->release();
+        },
+        0, false);
+    scheduler->scheduleUpdate(
+        later, [&](float) { journal.push_back("later"); }, 0, false);
+    scheduler->scheduleUpdate(
+        dying, [&](float) { journal.push_back("dying"); }, 0, false);
+    scheduler->scheduleUpdate(
+        replaced, [&](float) { journal.push_back("old"); }, 0, false);
+    scheduler->update(kFrame);
+    scheduler->update(kFrame);
+    EXPECT_EQ(journal, (std::vector<std::string>{"ssss", "new"}));
+    EXPECT_FALSE(scheduler->isUpdateScheduled(self));
+    EXPECT_FALSE(scheduler->isUpdateScheduled(later));
+}
+
 TEST_F(SchedulerTest, SchedulesAddedDuringAFrameFirstCountOnTheNext) {
     std::vector<std::string> journal;
     int frame = 0;

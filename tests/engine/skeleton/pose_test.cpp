@@ -1,6 +1,8 @@
 // World transforms of bones and what the constraints do to them.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/skeleton/skeleton.h"
 #include "skeleton_test_support.h"
 
@@ -46,6 +48,43 @@ TEST(Pose, WorldTransformsOfABoneChainMatchHandComputedValues) {
     skeleton.updateWorldTransform();
     expectWorld(*skeleton.findBone("a"), 0, 1, 1, 0, 90, 50);
     expectWorld(*skeleton.findBone("c"), -2, 0, 0, 1, 80, 71);
+}
+
+// A skeleton posed frame after frame gives exactly what a fresh one gives for each pose,
+// whatever it computed before (angles kept, changed, turned back, sheared, quarter turns).
+TEST(Pose, ReposingGivesExactlyTheTransformsOfAFreshSkeleton) {
+    auto read = readSkeleton(skeletonJson(kChain));
+    ASSERT_TRUE(read.data) << read.error;
+    struct PoseOfB {
+        float rotation, shearX, shearY;
+    };
+    const PoseOfB poses[] = {{-90, 0, 0},   {-90, 0, 0},    {33.3f, 0, 0},   {33.3f, 0, 0},
+                             {-90, 0, 0},   {33.3f, 12, 0}, {33.3f, 12, -7}, {180, 0, 0},
+                             {-0.0f, 0, 0}, {0, 0, 0},      {450, 0, 0},     {33.3f, 0, 0}};
+    Skeleton reposed(read.data);
+    for (const PoseOfB& pose : poses) {
+        SCOPED_TRACE(std::to_string(pose.rotation) + " sheared " + std::to_string(pose.shearX) + ", " +
+                     std::to_string(pose.shearY));
+        Skeleton fresh(read.data);
+        for (Skeleton* skeleton : {&reposed, &fresh}) {
+            Bone& b = *skeleton->findBone("b");
+            b.rotation = pose.rotation;
+            b.shearX = pose.shearX;
+            b.shearY = pose.shearY;
+            skeleton->findBone("a")->rotation = 90 + pose.shearX;
+            skeleton->updateWorldTransform();
+        }
+        for (const char* name : {"a", "b", "c"}) {
+            const Bone &got = *reposed.findBone(name), &want = *fresh.findBone(name);
+            SCOPED_TRACE(name);
+            EXPECT_EQ(got.a(), want.a());
+            EXPECT_EQ(got.b(), want.b());
+            EXPECT_EQ(got.c(), want.c());
+            EXPECT_EQ(got.d(), want.d());
+            EXPECT_EQ(got.worldX(), want.worldX());
+            EXPECT_EQ(got.worldY(), want.worldY());
+        }
+    }
 }
 
 TEST(Pose, LocalToWorldAndBackAreInverse) {
