@@ -27,6 +27,7 @@
 #include "engine/skeleton/atlas.h"
 #include "engine/skeleton/skeleton_animation.h"
 #include "engine/skeleton/skeleton_json.h"
+#include "engine/skeleton/skeleton_texture_glue.h"
 #include "engine/testing/harness.h"
 
 namespace {
@@ -228,6 +229,10 @@ BENCHMARK(BM_UpdateOneCharacter)->Unit(benchmark::kMicrosecond);
 // on this thread's CPU clock (our work and the driver's queueing, no rasterising), which a
 // busy machine moves less.
 //
+// The dolls share one skeleton data read from the files, as the game's skeleton data cache
+// hands one data to every node of a file. BM_DollsOwnDataVsSprites ("own_data_vs_sprites")
+// reads the files for every doll instead, so each doll's data lies apart in memory.
+//
 // The still sprites do less than the dolls, whose pieces move every frame:
 // BM_DollsVsMovingSprites ("vs_moving_sprites") sets the dolls against the same sprites
 // moved and turned every frame as the doll's pieces move (the body sliding 10 units a
@@ -248,11 +253,23 @@ const DollPiece kDollPieces[] = {
     {Rect(48, 0, 8, 4), Vec2(20, 10), 0},
 };
 
-void dollsAgainstSprites(benchmark::State& state, bool movingSprites) {
+struct DollScenes {
+    bool movingSprites = false;
+    bool ownData = false;  // each doll reads its own files
+};
+
+void dollsAgainstSprites(benchmark::State& state, DollScenes setup) {
+    const bool movingSprites = setup.movingSprites;
     testing::Harness::Options options;
     options.frameSize = options.designSize = Size(512, 512);
     testing::Harness harness(options);
     Scene* scene = harness.runEmptyScene();
+    RefPtr<SkeletonData> shared;
+    if (!setup.ownData) {
+        std::string error;
+        auto atlas = Atlas::createFromFile("skeletons/fixtures/doll.atlas", skeletonTextureLoader(), &error);
+        if (atlas) shared = SkeletonJson(atlas).readSkeletonDataFile("skeletons/fixtures/doll.json");
+    }
     RefPtr<Node> dolls(Node::create()), sprites(Node::create());
     struct Piece {
         Sprite* sprite;
@@ -262,8 +279,10 @@ void dollsAgainstSprites(benchmark::State& state, bool movingSprites) {
     std::vector<Piece> pieces;
     for (int i = 0; i < kDolls; ++i) {
         Vec2 at(static_cast<float>(16 + (i * 37) % 480), static_cast<float>((i * 91) % 440));
-        SkeletonAnimation* doll = SkeletonAnimation::createWithFile("skeletons/fixtures/doll.json",
-                                                                    "skeletons/fixtures/doll.atlas");
+        SkeletonAnimation* doll = setup.ownData
+                                      ? SkeletonAnimation::createWithFile("skeletons/fixtures/doll.json",
+                                                                          "skeletons/fixtures/doll.atlas")
+                                      : SkeletonAnimation::createWithData(shared.get());
         if (!doll) {
             state.SkipWithError("the doll fixture does not load");
             return;
@@ -324,8 +343,9 @@ void dollsAgainstSprites(benchmark::State& state, bool movingSprites) {
     }
     scene->removeAllChildren();
     const double frames = static_cast<double>(state.iterations());
-    state.counters[movingSprites ? "vs_moving_sprites" : "vs_sprites"] =
-        spriteSeconds > 0 ? dollSeconds / spriteSeconds : 0;
+    state.counters[movingSprites   ? "vs_moving_sprites"
+                   : setup.ownData ? "own_data_vs_sprites"
+                                   : "vs_sprites"] = spriteSeconds > 0 ? dollSeconds / spriteSeconds : 0;
     state.counters["doll_frame_ms"] = dollSeconds / frames * 1000;
     state.counters["sprite_frame_ms"] = spriteSeconds / frames * 1000;
     state.counters["doll_cpu_ms"] = dollCpuSeconds / frames * 1000;
@@ -333,7 +353,7 @@ void dollsAgainstSprites(benchmark::State& state, bool movingSprites) {
 }
 
 void BM_DollsVsSprites(benchmark::State& state) {
-    dollsAgainstSprites(state, false);
+    dollsAgainstSprites(state, {});
 }
 BENCHMARK(BM_DollsVsSprites)
     ->UseManualTime()
@@ -341,8 +361,21 @@ BENCHMARK(BM_DollsVsSprites)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+void BM_DollsOwnDataVsSprites(benchmark::State& state) {
+    DollScenes setup;
+    setup.ownData = true;
+    dollsAgainstSprites(state, setup);
+}
+BENCHMARK(BM_DollsOwnDataVsSprites)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
 void BM_DollsVsMovingSprites(benchmark::State& state) {
-    dollsAgainstSprites(state, true);
+    DollScenes setup;
+    setup.movingSprites = true;
+    dollsAgainstSprites(state, setup);
 }
 BENCHMARK(BM_DollsVsMovingSprites)
     ->UseManualTime()
