@@ -67,6 +67,8 @@ class TimelineAction : public Action {
     // ---- tracks
     // A track of another action is moved here.
     void addTimeline(Timeline* timeline);
+    // Room for that many tracks in all, so adding them does not grow the list each time.
+    void reserveTimelines(std::size_t count) { _timelines.reserve(count); }
     void removeTimeline(Timeline* timeline);
     const RefVector<Timeline>& getTimelines() const { return _timelines; }
 

@@ -60,9 +60,11 @@ ZXActionTimeline* ZXActionTimeline::createActionTimeline(const engine::JsonItem*
             action->addAnimationInfo({lv::getString(range.get(), "Name"),
                                       lv::getInt(range.get(), "StartIndex", 0),
                                       lv::getInt(range.get(), "EndIndex", 0)});
-    if (const engine::JsonItem* timelines = lv::getArray(animation, "Timelines"))
+    if (const engine::JsonItem* timelines = lv::getArray(animation, "Timelines")) {
+        action->reserveTimelines(timelines->size());
         for (const auto& timeline : *timelines)
             action->addTimeline(readTimeline(timeline.get()));
+    }
     return action;
 }
 
@@ -93,6 +95,7 @@ engine::Timeline* ZXActionTimeline::readTimeline(const engine::JsonItem* object)
         if (property == row.property) reader = row.reader;
     const engine::JsonItem* frames = lv::getArray(object, "Frames");
     if (!reader || !frames) return timeline;
+    timeline->reserveFrames(frames->size());
     for (const auto& item : *frames) {
         if (!item->isObject()) continue;
         engine::Frame* frame = reader(item.get());
@@ -106,12 +109,15 @@ void ZXActionTimeline::readFrameEasingData(engine::Frame* frame, const engine::J
     frame->setFrameIndex(lv::getInt(object, "FrameIndex", 0));
     frame->setTween(lv::getBool(object, "Tween", true));
     frame->setTweenType(lv::getInt(lv::getObject(object, "EasingData"), "Type", 0));
+    // A new frame has no points; most frames give none.
+    const engine::JsonItem* points = lv::getArray(object, "Points");
+    if (!points) return;
     std::vector<float> params;
-    if (const engine::JsonItem* points = lv::getArray(object, "Points"))
-        for (const auto& point : *points) {
-            params.push_back(lv::getFloat(point.get(), "X", 0));
-            params.push_back(lv::getFloat(point.get(), "Y", 0));
-        }
+    params.reserve(2 * points->size());
+    for (const auto& point : *points) {
+        params.push_back(lv::getFloat(point.get(), "X", 0));
+        params.push_back(lv::getFloat(point.get(), "Y", 0));
+    }
     frame->setEasingParams(params);
 }
 
