@@ -12,6 +12,7 @@
 #include "toolkit/layout/layout_values.h"
 #include "toolkit/layout/zx_inner_action_frame.h"
 #include "toolkit/layout/zx_layer_json.h"
+#include "toolkit/nodes/node_cast.h"
 #include "toolkit/nodes/zx_base.h"
 
 namespace lv = layout_values;
@@ -22,7 +23,7 @@ void foreachNodeDescendant(engine::Node* node, const std::function<void(engine::
     engine::RefVector<engine::Node> children = node->getChildren();
     for (engine::Node* child : children) {
         function(child);
-        if (!dynamic_cast<ZXLayerJson*>(child)) foreachNodeDescendant(child, function);
+        if (!nodeCast<ZXLayerJson>(child)) foreachNodeDescendant(child, function);
     }
 }
 
@@ -34,7 +35,7 @@ void bindDescendants(engine::Node* node, const Function& function) {
     if (!node) return;
     for (engine::Node* child : node->getChildren()) {
         function(child);
-        if (!dynamic_cast<ZXLayerJson*>(child)) bindDescendants(child, function);
+        if (!nodeCast<ZXLayerJson>(child)) bindDescendants(child, function);
     }
 }
 
