@@ -109,8 +109,8 @@ TEST(JsonReader, StringsAndWhitespaceOfAnyLengthAndPlaceReadAsTheyAre) {
             std::string gap;
             for (std::size_t i = 0; i < length; ++i)
                 gap += spaces[(i + lead) % 4];
-            std::string text = std::string(lead, ' ') + "[" + gap + "\"" + plain + "\"" + gap + ",\"" + plain +
-                               "\\n\"" + gap + "]";
+            std::string text = std::string(lead, ' ') + "[" + gap + "\"" + plain + "\"" + gap + ",\"" +
+                               plain + "\\n\"" + gap + "]";
             JsonDocument doc = parseUnterminated(text);
             ASSERT_TRUE(doc.ok()) << doc.error();
             ASSERT_EQ(doc.root()->size(), 2u);
