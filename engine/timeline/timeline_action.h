@@ -74,6 +74,8 @@ class TimelineAction : public Action {
 
     // ---- named ranges; a name added again replaces the earlier range
     void addAnimationInfo(const AnimationInfo& info);
+    // Room for that many ranges in all, so adding them does not grow the list each time.
+    void reserveAnimationInfos(std::size_t count) { _animationInfos.reserve(count); }
     void removeAnimationInfo(const std::string& name);
     bool hasAnimationInfo(const std::string& name) const;
     // The range, or null; valid until the ranges change.

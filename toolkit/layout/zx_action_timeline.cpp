@@ -1,6 +1,7 @@
 #include "toolkit/layout/zx_action_timeline.h"
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -56,11 +57,13 @@ ZXActionTimeline* ZXActionTimeline::createActionTimeline(const engine::JsonItem*
     ZXActionTimeline* action = create();
     action->setDuration(duration);
     action->setTimeSpeed(lv::getFloat(animation, "Speed", 1.0f));
-    if (const engine::JsonItem* list = lv::getArray(content, "AnimationList"))
+    if (const engine::JsonItem* list = lv::getArray(content, "AnimationList")) {
+        action->reserveAnimationInfos(list->size());
         for (const auto& range : *list)
             action->addAnimationInfo({lv::getString(range.get(), "Name"),
                                       lv::getInt(range.get(), "StartIndex", 0),
                                       lv::getInt(range.get(), "EndIndex", 0)});
+    }
     if (const engine::JsonItem* timelines = lv::getArray(animation, "Timelines")) {
         action->reserveTimelines(timelines->size());
         for (const auto& timeline : *timelines)
@@ -159,7 +162,7 @@ engine::Frame* ZXActionTimeline::readColorFrame(const engine::JsonItem* object) 
 engine::Frame* ZXActionTimeline::readTextureFrame(const engine::JsonItem* object) {
     engine::TextureFrame* frame = engine::TextureFrame::create();
     const engine::JsonItem* file = lv::getObject(object, "TextureFile");
-    if (lv::getString(file, "Type") == "Normal")
+    if (lv::getText(file, "Type") == "Normal")
         frame->setTextureName(
             engine::FileUtils::getInstance().fullPathForFilename(lv::getString(file, "Path")));
     else
@@ -193,7 +196,7 @@ engine::Frame* ZXActionTimeline::readZOrderFrame(const engine::JsonItem* object)
 
 engine::Frame* ZXActionTimeline::readInnerActionFrame(const engine::JsonItem* object) {
     ZXInnerActionFrame* frame = ZXInnerActionFrame::create();
-    std::string type = lv::getString(object, "InnerActionType");
+    std::string_view type = lv::getText(object, "InnerActionType");
     frame->setInnerActionType(type == "LoopAction"     ? engine::InnerActionType::LoopAction
                               : type == "NoLoopAction" ? engine::InnerActionType::NoLoopAction
                                                        : engine::InnerActionType::SingleFrame);
@@ -234,7 +237,14 @@ void ZXActionTimeline::startWithTarget(engine::Node* target) {
         byTag.emplace_back(timeline->getActionTag(), timeline);
     auto lessTag = [](const std::pair<int, engine::Timeline*>& a,
                       const std::pair<int, engine::Timeline*>& b) { return a.first < b.first; };
-    std::stable_sort(byTag.begin(), byTag.end(), lessTag);
+    // A layout has few tracks: a stable insertion sort spares the merge sort's buffer.
+    if (byTag.size() <= 32) {
+        for (std::size_t i = 1; i < byTag.size(); ++i)
+            for (std::size_t j = i; j > 0 && lessTag(byTag[j], byTag[j - 1]); --j)
+                std::swap(byTag[j], byTag[j - 1]);
+    } else {
+        std::stable_sort(byTag.begin(), byTag.end(), lessTag);
+    }
     bindDescendants(target, [&](engine::Node* node) {
         int tag = actionTagOf(node);
         if (tag == 0) return;
