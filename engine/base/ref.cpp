@@ -57,6 +57,13 @@ void ReleasePool::drain() {
     objects.swap(_state->objects);
     for (Ref* object : objects)
         object->release();
+    // The list's room goes back to the pool, so the next frame's objects do not grow it
+    // again from nothing; a rare huge frame does not keep its room.
+    constexpr std::size_t kKeptRoom = 4096;
+    if (_state->objects.empty() && objects.capacity() <= kKeptRoom) {
+        objects.clear();
+        objects.swap(_state->objects);
+    }
 }
 
 bool ReleasePool::contains(const Ref* object) const {

@@ -18,6 +18,7 @@ class RefVector {
     RefVector& operator=(const RefVector& other) = default;
 
     void pushBack(T* object) { _items.emplace_back(object); }
+    void reserve(std::size_t count) { _items.reserve(count); }
     void insert(std::size_t index, T* object) {
         _items.insert(_items.begin() + static_cast<std::ptrdiff_t>(std::min(index, _items.size())),
                       RefPtr<T>(object));

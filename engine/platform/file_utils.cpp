@@ -47,9 +47,12 @@ std::string defaultWritablePath() {
     return "/tmp/orvane/";
 }
 
-bool isRegularFile(const std::string& path) {
+// `size`, when given, takes the file's reported size.
+bool isRegularFile(const std::string& path, int64_t* size = nullptr) {
     struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    if (size) *size = static_cast<int64_t>(info.st_size);
+    return true;
 }
 
 bool isDirectory(const std::string& path) {
@@ -67,19 +70,25 @@ std::string parentOf(const std::string& path) {
 // The whole file, read until end of file so that files whose size the system
 // does not report (pipes, /proc) are read completely too. A file of known size is
 // read in one call asking for a byte more than its size: the short answer is its end.
+// `sizeHint` is the size the look-up saw, which spares asking the system again; a file
+// that has grown since fills the first read and is read on to its end as any other.
 template <class Bytes>
-bool readWholeFile(const std::string& path, Bytes& bytes) {
+bool readWholeFile(const std::string& path, Bytes& bytes, int64_t sizeHint) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        return false;
+    int64_t size = sizeHint;
+    if (size <= 0) {
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+            ::close(fd);
+            return false;
+        }
+        // /proc files report 0 and answer a page at a time, so they are read until the
+        // end is reported; only a regular file's short read is its end.
+        size = S_ISREG(info.st_mode) ? static_cast<int64_t>(info.st_size) : 0;
     }
-    // A short read ends a file whose size is known; /proc files report 0 and answer a
-    // page at a time, so they are read until the end is reported.
-    const bool sized = S_ISREG(info.st_mode) && info.st_size > 0;
-    std::size_t ask = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : 64 * 1024;
+    const bool sized = size > 0;
+    std::size_t ask = sized ? static_cast<std::size_t>(size) + 1 : 64 * 1024;
     bool failed = false;
     for (;;) {
         std::size_t at = bytes.size();
@@ -117,9 +126,14 @@ struct FileUtils::State {
     std::string resourceRoot = defaultResourceRoot();
     std::vector<std::string> searchPaths{""};  // "" is the resource root itself
     std::string writablePath = defaultWritablePath();
-    // Name (relative or absolute) to full path of files found; misses are not kept, so a
-    // file written later is found. Removals through this class forget every answer.
-    mutable std::unordered_map<std::string, std::string> fullPathCache;
+    // Name (relative or absolute) to full path of files found, with the size seen then;
+    // misses are not kept, so a file written later is found. Removals through this class
+    // forget every answer.
+    struct Found {
+        std::string fullPath;
+        int64_t size = 0;
+    };
+    mutable std::unordered_map<std::string, Found> fullPathCache;
     // Counts the cache's clearings: a search begun before one must not store its answer.
     uint64_t cacheGeneration = 0;
 
@@ -215,6 +229,10 @@ bool FileUtils::isAbsolutePath(const std::string& path) const {
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    return findFile(name, nullptr);
+}
+
+std::string FileUtils::findFile(const std::string& name, int64_t* size) const {
     if (name.empty()) return "";
 
     std::vector<std::string> folders;
@@ -223,7 +241,10 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     {
         std::lock_guard<std::mutex> lock(_state->mutex);
         auto hit = _state->fullPathCache.find(name);
-        if (hit != _state->fullPathCache.end()) return hit->second;
+        if (hit != _state->fullPathCache.end()) {
+            if (size) *size = hit->second.size;
+            return hit->second.fullPath;
+        }
         if (isAbsolutePath(name)) {
             // Full paths into the content pack are kept as relative names are (the texture
             // cache asks by full path on every use); others, such as the writable folder's
@@ -241,9 +262,12 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     // returned to this caller but not kept.
     for (const auto& folder : folders) {
         std::string candidate = folder + name;
-        if (isRegularFile(candidate)) {
+        int64_t found = 0;
+        if (isRegularFile(candidate, &found)) {
+            if (size) *size = found;
             std::lock_guard<std::mutex> lock(_state->mutex);
-            if (keep && _state->cacheGeneration == generation) _state->fullPathCache.emplace(name, candidate);
+            if (keep && _state->cacheGeneration == generation)
+                _state->fullPathCache.emplace(name, State::Found{candidate, found});
             return candidate;
         }
     }
@@ -256,12 +280,13 @@ bool FileUtils::isFileExist(const std::string& name) const {
 
 std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
     std::vector<uint8_t> bytes;
-    std::string fullPath = fullPathForFilename(name);
+    int64_t size = 0;
+    std::string fullPath = findFile(name, &size);
     if (fullPath.empty()) {
         logContentMiss(ContentMiss::File, name);
         return bytes;
     }
-    if (!readWholeFile(fullPath, bytes)) {
+    if (!readWholeFile(fullPath, bytes, size)) {
         log(LogPriority::Warn, kTag, "cannot read %s: %s", fullPath.c_str(), std::strerror(errno));
         return {};
     }
@@ -286,12 +311,13 @@ std::string FileUtils::getStringFromFile(const std::string& name) const {
     }
     // Without a read step the bytes go straight into the text.
     std::string text;
-    std::string fullPath = fullPathForFilename(name);
+    int64_t size = 0;
+    std::string fullPath = findFile(name, &size);
     if (fullPath.empty()) {
         logContentMiss(ContentMiss::File, name);
         return text;
     }
-    if (!readWholeFile(fullPath, text)) {
+    if (!readWholeFile(fullPath, text, size)) {
         log(LogPriority::Warn, kTag, "cannot read %s: %s", fullPath.c_str(), std::strerror(errno));
         return {};
     }

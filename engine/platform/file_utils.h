@@ -81,6 +81,8 @@ class FileUtils {
 
   private:
     FileUtils();
+    // fullPathForFilename, and the size the file had when it was found.
+    std::string findFile(const std::string& name, int64_t* size) const;
     std::string writableFullPath(const std::string& path) const;
     bool writeBytes(const uint8_t* data, std::size_t size, const std::string& path) const;
     // The folder's absolute path through the search paths, or "".

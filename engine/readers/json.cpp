@@ -1,5 +1,21 @@
 #include "engine/readers/json.h"
 
+// The library's SSE2 scans of whitespace and strings, which every x86-64 processor has.
+// Not under the address sanitizer: they load whole aligned 16-byte blocks, which may reach
+// past a string's last byte (never past its block, so never into another page), and the
+// sanitizer would report those bytes.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVANE_JSON_NO_SIMD 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVANE_JSON_NO_SIMD 1
+#endif
+#if defined(__SSE2__) && !defined(ORVANE_JSON_NO_SIMD)
+#define RAPIDJSON_SSE2
+#endif
+
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 #include <rapidjson/stream.h>

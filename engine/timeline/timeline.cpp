@@ -21,6 +21,7 @@ Timeline::~Timeline() {
 Timeline* Timeline::clone() const {
     Timeline* copy = create();
     copy->_actionTag = _actionTag;
+    copy->_frames.reserve(_frames.size());
     for (Frame* frame : _frames)
         copy->addFrame(frame->clone());
     return copy;
@@ -38,6 +39,10 @@ void Timeline::addFrame(Frame* frame) {
         --at;
     _frames.insert(at, frame);
     frame->_timeline = this;
+}
+
+void Timeline::reserveFrames(std::size_t count) {
+    _frames.reserve(count);
 }
 
 void Timeline::removeFrame(Frame* frame) {

@@ -29,6 +29,8 @@ class Timeline : public Ref {
 
     // A frame in another timeline is moved here.
     void addFrame(Frame* frame);
+    // Room for that many frames in all, so adding them does not grow the list each time.
+    void reserveFrames(std::size_t count);
     void removeFrame(Frame* frame);
     void removeAllFrames();
     const RefVector<Frame>& getFrames() const { return _frames; }

@@ -23,6 +23,7 @@ void TimelineAction::copyInto(TimelineAction& copy) const {
     copy.setDuration(_duration);
     copy._timeSpeed = _timeSpeed;
     copy._animationInfos = _animationInfos;
+    copy._timelines.reserve(_timelines.size());
     for (Timeline* timeline : _timelines)
         copy.addTimeline(timeline->clone());
 }

@@ -67,11 +67,15 @@ class TimelineAction : public Action {
     // ---- tracks
     // A track of another action is moved here.
     void addTimeline(Timeline* timeline);
+    // Room for that many tracks in all, so adding them does not grow the list each time.
+    void reserveTimelines(std::size_t count) { _timelines.reserve(count); }
     void removeTimeline(Timeline* timeline);
     const RefVector<Timeline>& getTimelines() const { return _timelines; }
 
     // ---- named ranges; a name added again replaces the earlier range
     void addAnimationInfo(const AnimationInfo& info);
+    // Room for that many ranges in all, so adding them does not grow the list each time.
+    void reserveAnimationInfos(std::size_t count) { _animationInfos.reserve(count); }
     void removeAnimationInfo(const std::string& name);
     bool hasAnimationInfo(const std::string& name) const;
     // The range, or null; valid until the ranges change.

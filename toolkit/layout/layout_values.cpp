@@ -28,9 +28,10 @@ const char* kindName(const engine::JsonItem& item) {
     return "value";
 }
 
-// The item under the key when it is of the wanted kind; a mismatch is logged.
-const engine::JsonItem* typed(const engine::JsonItem* object, std::string_view key,
-                              bool (engine::JsonItem::*is)() const, const char* wanted) {
+// The item under the key when it is of the wanted kind; a mismatch is logged. The test is
+// a template argument so that it is inlined.
+template <bool (engine::JsonItem::*is)() const>
+const engine::JsonItem* typed(const engine::JsonItem* object, std::string_view key, const char* wanted) {
     if (!object) return nullptr;
     const engine::JsonItem* item = object->get(key);
     if (!item) return nullptr;
@@ -56,27 +57,27 @@ float round2(double value) {
 }  // namespace
 
 int getInt(const engine::JsonItem* object, std::string_view key, int fallback) {
-    const engine::JsonItem* item = typed(object, key, &engine::JsonItem::isNumber, "number");
+    const engine::JsonItem* item = typed<&engine::JsonItem::isNumber>(object, key, "number");
     return item ? item->asInt(fallback) : fallback;
 }
 
 float getFloat(const engine::JsonItem* object, std::string_view key, float fallback) {
-    const engine::JsonItem* item = typed(object, key, &engine::JsonItem::isNumber, "number");
+    const engine::JsonItem* item = typed<&engine::JsonItem::isNumber>(object, key, "number");
     return item ? toFloat(item->asDouble(fallback)) : fallback;
 }
 
 float getFloatRound2(const engine::JsonItem* object, std::string_view key, float fallback) {
-    const engine::JsonItem* item = typed(object, key, &engine::JsonItem::isNumber, "number");
+    const engine::JsonItem* item = typed<&engine::JsonItem::isNumber>(object, key, "number");
     return item ? round2(item->asDouble()) : round2(fallback);
 }
 
 std::string getString(const engine::JsonItem* object, std::string_view key, const std::string& fallback) {
-    const engine::JsonItem* item = typed(object, key, &engine::JsonItem::isString, "text");
+    const engine::JsonItem* item = typed<&engine::JsonItem::isString>(object, key, "text");
     return item ? item->asString() : fallback;
 }
 
 std::string_view getText(const engine::JsonItem* object, std::string_view key) {
-    const engine::JsonItem* item = typed(object, key, &engine::JsonItem::isString, "text");
+    const engine::JsonItem* item = typed<&engine::JsonItem::isString>(object, key, "text");
     return item ? item->asText() : std::string_view();
 }
 
@@ -92,11 +93,11 @@ bool getBool(const engine::JsonItem* object, std::string_view key, bool fallback
 }
 
 const engine::JsonItem* getObject(const engine::JsonItem* object, std::string_view key) {
-    return typed(object, key, &engine::JsonItem::isObject, "object");
+    return typed<&engine::JsonItem::isObject>(object, key, "object");
 }
 
 const engine::JsonItem* getArray(const engine::JsonItem* object, std::string_view key) {
-    return typed(object, key, &engine::JsonItem::isArray, "array");
+    return typed<&engine::JsonItem::isArray>(object, key, "array");
 }
 
 std::string getFilePath(const engine::JsonItem* object, std::string_view key, bool* present) {

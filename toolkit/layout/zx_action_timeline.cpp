@@ -1,6 +1,7 @@
 #include "toolkit/layout/zx_action_timeline.h"
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "toolkit/layout/layout_values.h"
 #include "toolkit/layout/zx_inner_action_frame.h"
 #include "toolkit/layout/zx_layer_json.h"
+#include "toolkit/nodes/node_cast.h"
 #include "toolkit/nodes/zx_base.h"
 
 namespace lv = layout_values;
@@ -22,7 +24,7 @@ void foreachNodeDescendant(engine::Node* node, const std::function<void(engine::
     engine::RefVector<engine::Node> children = node->getChildren();
     for (engine::Node* child : children) {
         function(child);
-        if (!dynamic_cast<ZXLayerJson*>(child)) foreachNodeDescendant(child, function);
+        if (!nodeCast<ZXLayerJson>(child)) foreachNodeDescendant(child, function);
     }
 }
 
@@ -34,7 +36,7 @@ void bindDescendants(engine::Node* node, const Function& function) {
     if (!node) return;
     for (engine::Node* child : node->getChildren()) {
         function(child);
-        if (!dynamic_cast<ZXLayerJson*>(child)) bindDescendants(child, function);
+        if (!nodeCast<ZXLayerJson>(child)) bindDescendants(child, function);
     }
 }
 
@@ -55,14 +57,18 @@ ZXActionTimeline* ZXActionTimeline::createActionTimeline(const engine::JsonItem*
     ZXActionTimeline* action = create();
     action->setDuration(duration);
     action->setTimeSpeed(lv::getFloat(animation, "Speed", 1.0f));
-    if (const engine::JsonItem* list = lv::getArray(content, "AnimationList"))
+    if (const engine::JsonItem* list = lv::getArray(content, "AnimationList")) {
+        action->reserveAnimationInfos(list->size());
         for (const auto& range : *list)
             action->addAnimationInfo({lv::getString(range.get(), "Name"),
                                       lv::getInt(range.get(), "StartIndex", 0),
                                       lv::getInt(range.get(), "EndIndex", 0)});
-    if (const engine::JsonItem* timelines = lv::getArray(animation, "Timelines"))
+    }
+    if (const engine::JsonItem* timelines = lv::getArray(animation, "Timelines")) {
+        action->reserveTimelines(timelines->size());
         for (const auto& timeline : *timelines)
             action->addTimeline(readTimeline(timeline.get()));
+    }
     return action;
 }
 
@@ -93,6 +99,7 @@ engine::Timeline* ZXActionTimeline::readTimeline(const engine::JsonItem* object)
         if (property == row.property) reader = row.reader;
     const engine::JsonItem* frames = lv::getArray(object, "Frames");
     if (!reader || !frames) return timeline;
+    timeline->reserveFrames(frames->size());
     for (const auto& item : *frames) {
         if (!item->isObject()) continue;
         engine::Frame* frame = reader(item.get());
@@ -106,12 +113,15 @@ void ZXActionTimeline::readFrameEasingData(engine::Frame* frame, const engine::J
     frame->setFrameIndex(lv::getInt(object, "FrameIndex", 0));
     frame->setTween(lv::getBool(object, "Tween", true));
     frame->setTweenType(lv::getInt(lv::getObject(object, "EasingData"), "Type", 0));
+    // A new frame has no points; most frames give none.
+    const engine::JsonItem* points = lv::getArray(object, "Points");
+    if (!points) return;
     std::vector<float> params;
-    if (const engine::JsonItem* points = lv::getArray(object, "Points"))
-        for (const auto& point : *points) {
-            params.push_back(lv::getFloat(point.get(), "X", 0));
-            params.push_back(lv::getFloat(point.get(), "Y", 0));
-        }
+    params.reserve(2 * points->size());
+    for (const auto& point : *points) {
+        params.push_back(lv::getFloat(point.get(), "X", 0));
+        params.push_back(lv::getFloat(point.get(), "Y", 0));
+    }
     frame->setEasingParams(params);
 }
 
@@ -152,7 +162,7 @@ engine::Frame* ZXActionTimeline::readColorFrame(const engine::JsonItem* object) 
 engine::Frame* ZXActionTimeline::readTextureFrame(const engine::JsonItem* object) {
     engine::TextureFrame* frame = engine::TextureFrame::create();
     const engine::JsonItem* file = lv::getObject(object, "TextureFile");
-    if (lv::getString(file, "Type") == "Normal")
+    if (lv::getText(file, "Type") == "Normal")
         frame->setTextureName(
             engine::FileUtils::getInstance().fullPathForFilename(lv::getString(file, "Path")));
     else
@@ -186,7 +196,7 @@ engine::Frame* ZXActionTimeline::readZOrderFrame(const engine::JsonItem* object)
 
 engine::Frame* ZXActionTimeline::readInnerActionFrame(const engine::JsonItem* object) {
     ZXInnerActionFrame* frame = ZXInnerActionFrame::create();
-    std::string type = lv::getString(object, "InnerActionType");
+    std::string_view type = lv::getText(object, "InnerActionType");
     frame->setInnerActionType(type == "LoopAction"     ? engine::InnerActionType::LoopAction
                               : type == "NoLoopAction" ? engine::InnerActionType::NoLoopAction
                                                        : engine::InnerActionType::SingleFrame);
@@ -227,7 +237,14 @@ void ZXActionTimeline::startWithTarget(engine::Node* target) {
         byTag.emplace_back(timeline->getActionTag(), timeline);
     auto lessTag = [](const std::pair<int, engine::Timeline*>& a,
                       const std::pair<int, engine::Timeline*>& b) { return a.first < b.first; };
-    std::stable_sort(byTag.begin(), byTag.end(), lessTag);
+    // A layout has few tracks: a stable insertion sort spares the merge sort's buffer.
+    if (byTag.size() <= 32) {
+        for (std::size_t i = 1; i < byTag.size(); ++i)
+            for (std::size_t j = i; j > 0 && lessTag(byTag[j], byTag[j - 1]); --j)
+                std::swap(byTag[j], byTag[j - 1]);
+    } else {
+        std::stable_sort(byTag.begin(), byTag.end(), lessTag);
+    }
     bindDescendants(target, [&](engine::Node* node) {
         int tag = actionTagOf(node);
         if (tag == 0) return;

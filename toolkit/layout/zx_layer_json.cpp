@@ -157,6 +157,8 @@ void ZXLayerJson::initScrollLayer(engine::Node* node) {
 }
 
 void ZXLayerJson::addSubNode(const std::string& name, engine::Node* node) {
+    // Room for a small layout's nodes at once rather than growing one by one.
+    if (_entries.empty()) _entries.reserve(16);
     _entries.push_back(Entry{name, node});
 }
 

@@ -9,6 +9,7 @@
 #include "engine/text/label.h"
 #include "toolkit/layout/layout_values.h"
 #include "toolkit/layout/zx_layer_json_2x.h"
+#include "toolkit/nodes/node_cast.h"
 #include "toolkit/nodes/zx_button.h"
 #include "toolkit/nodes/zx_scroll_layer.h"
 #include "toolkit/nodes/zx_sprite.h"
@@ -48,7 +49,7 @@ engine::Node* ZXLayerJson2x::readJsonNodeOptionsLayer(const engine::JsonItem* ob
     bool hasSize = false;
     engine::Size size = parseJsonSize(object, &hasSize);
     if (hasSize) node->setContentSize(size);
-    auto* layer = dynamic_cast<ZXLayer*>(node);
+    auto* layer = nodeCast<ZXLayer>(node);
     if (!layer) return node;
     size = layer->getContentSize();
     if (lv::getBool(object, "ClipAble", false))
@@ -97,7 +98,7 @@ engine::Node* ZXLayerJson2x::readJsonNodeOptionsSprite(const engine::JsonItem* o
         plain->setCascadeOpacityEnabled(true);
         return plain;
     }
-    auto* sprite = dynamic_cast<ZXSprite*>(node);
+    auto* sprite = nodeCast<ZXSprite>(node);
     if (!sprite) return node;
     std::string file = lv::getFilePath(object, "FileData");
     if (!file.empty()) sprite->initWithFile(file, true);
@@ -109,7 +110,7 @@ engine::Node* ZXLayerJson2x::readJsonNodeOptionsSprite(const engine::JsonItem* o
 
 engine::Node* ZXLayerJson2x::readJsonNodeOptionsImageView(const engine::JsonItem* object,
                                                           engine::Node* node) {
-    auto* view = dynamic_cast<ZXSpriteImageView*>(node);
+    auto* view = nodeCast<ZXSpriteImageView>(node);
     if (!view) return node;
     bool hasSize = false;
     engine::Size size = parseJsonSize(object, &hasSize);
@@ -123,7 +124,7 @@ engine::Node* ZXLayerJson2x::readJsonNodeOptionsImageView(const engine::JsonItem
 
 engine::Node* ZXLayerJson2x::readJsonNodeOptionsLayerJson(const engine::JsonItem* object,
                                                           engine::Node* node) {
-    auto* nested = dynamic_cast<ZXLayerJson2x*>(node);
+    auto* nested = nodeCast<ZXLayerJson2x>(node);
     if (!nested) return node;
     bool hasFile = false;
     std::string file = lv::getFilePath(object, "FileData", &hasFile);
@@ -136,7 +137,7 @@ engine::Node* ZXLayerJson2x::readJsonNodeOptionsLayerJson(const engine::JsonItem
 }
 
 engine::Node* ZXLayerJson2x::readJsonNodeOptionsButton(const engine::JsonItem* object, engine::Node* node) {
-    auto* button = dynamic_cast<ZXButton*>(node);
+    auto* button = nodeCast<ZXButton>(node);
     if (!button) return node;
     bool hasNormal = false;
     std::string normal = lv::getFilePath(object, "NormalFileData", &hasNormal);
@@ -208,7 +209,7 @@ engine::Node* ZXLayerJson2x::readJsonNodeOptionsScrollLayer(const engine::JsonIt
 }
 
 engine::Node* ZXLayerJson2x::readJsonNodeOptionsLabel(const engine::JsonItem* object, engine::Node* node) {
-    auto* label = dynamic_cast<engine::Label*>(node);
+    auto* label = nodeCast<engine::Label>(node);
     if (!label) return node;
     if (lv::getBool(object, "IsCustomSize", false)) {
         bool hasSize = false;
@@ -237,7 +238,7 @@ engine::Node* ZXLayerJson2x::readJsonNodeOptionsLabel(const engine::JsonItem* ob
 }
 
 engine::Node* ZXLayerJson2x::readJsonNodeOptionsBMFont(const engine::JsonItem* object, engine::Node* node) {
-    auto* label = dynamic_cast<engine::Label*>(node);
+    auto* label = nodeCast<engine::Label>(node);
     if (!label) return node;
     std::string font = lv::getFilePath(object, "LabelBMFontFile_CNB");
     if (!font.empty() && !label->setBMFontFilePath(font, engine::Vec2()))

@@ -10,6 +10,7 @@
 #include "engine/render/sprite.h"
 #include "engine/scene/node.h"
 #include "toolkit/bridge/zx_utils.h"
+#include "toolkit/nodes/node_cast.h"
 
 namespace {
 
@@ -37,11 +38,11 @@ ZXBase::~ZXBase() {
 // ---- kinds
 
 ZXBase* ZXBase::convertToZXBase(engine::Node* node) {
-    return dynamic_cast<ZXBase*>(node);
+    return nodeCast<ZXBase>(node);
 }
 
 const ZXBase* ZXBase::convertToZXBase(const engine::Node* node) {
-    return dynamic_cast<const ZXBase*>(node);
+    return nodeCast<ZXBase>(node);
 }
 
 int ZXBase::nodeZXInstanceType(const engine::Node* node) {

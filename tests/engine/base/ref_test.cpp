@@ -34,6 +34,39 @@ TEST(Ref, AutoreleasedObjectDiesAtTheDrainUnlessRetained) {
     EXPECT_TRUE(kept);
 }
 
+// Dies at a drain and autoreleases its heir as it goes.
+class Parent : public Ref {
+  public:
+    Parent(bool* destroyed, bool* heirDestroyed) : _destroyed(destroyed), _heirDestroyed(heirDestroyed) {}
+    ~Parent() override {
+        *_destroyed = true;
+        Probe::create(_heirDestroyed);
+    }
+
+  private:
+    bool* _destroyed;
+    bool* _heirDestroyed;
+};
+
+// The pool's list is reused from drain to drain; what a drain's releases autorelease
+// waits for the next one and is never lost.
+TEST(Ref, ObjectsAutoreleasedDuringADrainDieAtTheNextOne) {
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        bool parent = false, heir = false, other = false;
+        (new Parent(&parent, &heir))->autorelease();
+        Probe::create(&other);
+        drainPool();
+        EXPECT_TRUE(parent);
+        EXPECT_TRUE(other);
+        EXPECT_FALSE(heir);
+        EXPECT_EQ(ReleasePool::instance().size(), 1u);
+        drainPool();
+        EXPECT_TRUE(heir);
+        EXPECT_EQ(ReleasePool::instance().size(), 0u);
+    }
+}
+
 TEST(Ref, WeakRefReadsNullOnceTheObjectIsDestroyed) {
     bool freed = false;
     Probe* p = Probe::create(&freed);

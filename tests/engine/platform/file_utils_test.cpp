@@ -325,6 +325,30 @@ TEST_F(FileUtilsTest, ReadsReturnEveryByteOfFilesOfAnySize) {
     EXPECT_NE(maps.find("libc"), std::string::npos);
 }
 
+// A look-up kept in the cache remembers what it found, but a later read still returns
+// what the file holds then: a file rewritten longer, shorter or empty since is read whole.
+TEST_F(FileUtilsTest, ReadsAfterACachedLookUpReturnWhatTheFileHoldsNow) {
+    const std::string grown(70000, 'g');
+    const struct Case {
+        const char* name;
+        std::string now;
+    } cases[] = {
+        {"grown.txt", grown},
+        {"shrunk.txt", "short"},
+        {"emptied.txt", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = temp.write(std::string("content/") + c.name, std::string(1000, 'x'));
+        ASSERT_EQ(files().getStringFromFile(c.name).size(), 1000u);
+        temp.write(std::string("content/") + c.name, c.now);
+        EXPECT_EQ(files().fullPathForFilename(c.name), path);
+        EXPECT_EQ(files().getStringFromFile(c.name), c.now);
+        std::vector<uint8_t> bytes = files().getDataFromFile(c.name);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.now);
+    }
+}
+
 TEST(FileUtilsDefaults, ComeFromTheEnvironmentAndTheStateResetRestoresThem) {
     {
         ScopedEnvironment content("ORVANE_CONTENT_DIR", "/opt/game/pack");

@@ -95,6 +95,47 @@ TEST(JsonReader, StringEscapesBecomeUtf8) {
     EXPECT_EQ(root->at(4)->asString(), "plain \xC3\xA9");
 }
 
+// Strings and runs of whitespace of every length up to a few 16-byte blocks, starting at
+// every offset of a block, with an escape or a raw control character at each place:
+// the scans that test a whole block at once must stop exactly where a byte-wise scan does.
+TEST(JsonReader, StringsAndWhitespaceOfAnyLengthAndPlaceReadAsTheyAre) {
+    const char* const spaces = " \t\r\n";
+    for (std::size_t lead = 0; lead < 16; ++lead) {
+        for (std::size_t length = 0; length < 40; ++length) {
+            SCOPED_TRACE(testing::Message() << "lead " << lead << ", length " << length);
+            std::string plain;
+            for (std::size_t i = 0; i < length; ++i)
+                plain += static_cast<char>('a' + (i * 5 + lead) % 26);
+            std::string gap;
+            for (std::size_t i = 0; i < length; ++i)
+                gap += spaces[(i + lead) % 4];
+            std::string text = std::string(lead, ' ') + "[" + gap + "\"" + plain + "\"" + gap + ",\"" +
+                               plain + "\\n\"" + gap + "]";
+            JsonDocument doc = parseUnterminated(text);
+            ASSERT_TRUE(doc.ok()) << doc.error();
+            ASSERT_EQ(doc.root()->size(), 2u);
+            EXPECT_EQ(doc.root()->at(0)->asString(), plain);
+            EXPECT_EQ(doc.root()->at(1)->asString(), plain + "\n");
+
+            if (length == 0) continue;
+            std::size_t at = (lead * 7) % length;
+            std::string escaped = plain;
+            escaped.replace(at, 1, "\\\"");
+            std::string unescaped = plain;
+            unescaped[at] = '"';
+            doc = parseUnterminated(std::string(lead, ' ') + "\"" + escaped + "\"");
+            ASSERT_TRUE(doc.ok()) << doc.error();
+            EXPECT_EQ(doc.root()->asString(), unescaped);
+
+            std::string control = plain;
+            control[at] = '\x01';
+            doc = parseUnterminated(std::string(lead, ' ') + "\"" + control + "\"");
+            EXPECT_FALSE(doc.ok());
+            EXPECT_EQ(doc.errorOffset(), lead + 1 + at);
+        }
+    }
+}
+
 TEST(JsonReader, NumbersFollowTheGrammarExactly) {
     JsonDocument doc = parseUnterminated("[0.1, -0, 1e-3, 12345678901234, 1.7976931348623157e308, 5E+2]");
     ASSERT_TRUE(doc.ok()) << doc.error();
