@@ -17,17 +17,28 @@ std::unordered_map<GLProgram*, RefPtr<GLProgramState>>& sharedStates() {
     return states;
 }
 
-// The default textured state and the program cache it was taken from; null until asked.
-struct DefaultTextured {
+// A shared state of a standard program and the program cache it was taken from; null
+// until asked.
+struct DefaultState {
     GLProgramState* state = nullptr;  // held by sharedStates()
     unsigned long cacheGeneration = 0;
 };
-DefaultTextured g_defaultTextured;
+DefaultState g_defaultTextured, g_defaultUntinted;
+
+GLProgramState* sharedStateOf(DefaultState& kept, const char* programName) {
+    // Makes the cache first when there is none, so its generation is the current one.
+    GLProgramCache::getInstance();
+    if (kept.state && kept.cacheGeneration == GLProgramCache::getGeneration()) return kept.state;
+    GLProgramState* state = GLProgramState::getOrCreateWithGLProgramName(programName);
+    if (state) kept = {state, GLProgramCache::getGeneration()};
+    return state;
+}
 
 [[maybe_unused]] const bool registered = [] {
     addStateReset("gl program states", [] {
         sharedStates().clear();
         g_defaultTextured = {};
+        g_defaultUntinted = {};
     });
     return true;
 }();
@@ -62,14 +73,11 @@ GLProgramState* GLProgramState::getOrCreateWithGLProgramName(const std::string& 
 }
 
 GLProgramState* GLProgramState::getOrCreateDefaultTextured() {
-    // Makes the cache first when there is none, so its generation is the current one.
-    GLProgramCache::getInstance();
-    if (g_defaultTextured.state && g_defaultTextured.cacheGeneration == GLProgramCache::getGeneration())
-        return g_defaultTextured.state;
-    GLProgramState* state =
-        getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
-    if (state) g_defaultTextured = {state, GLProgramCache::getGeneration()};
-    return state;
+    return sharedStateOf(g_defaultTextured, GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+}
+
+GLProgramState* GLProgramState::getOrCreateDefaultUntinted() {
+    return sharedStateOf(g_defaultUntinted, GLProgram::SHADER_NAME_POSITION_TEXTURE_NO_MVP);
 }
 
 GLint GLProgramState::locationOf(const std::string& name) const {

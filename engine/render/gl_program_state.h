@@ -33,6 +33,9 @@ class GLProgramState : public Ref {
     // The shared state of the cache's SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP, the
     // program of sprites and of commands that name none, without a look-up by name.
     static GLProgramState* getOrCreateDefaultTextured();
+    // The shared state of the texture-only program, which draws untinted batches of the one
+    // above.
+    static GLProgramState* getOrCreateDefaultUntinted();
 
     GLProgram* getGLProgram() const { return _program.get(); }
 

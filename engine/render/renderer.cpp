@@ -53,9 +53,8 @@ bool sameMaterial(const Stored& a, const Stored& b) {
 void transformInto(Vertex* out, const Vertex* in, std::size_t count, const Mat4& m) {
     const float* a = m.m;
     if (a[2] == 0 && a[6] == 0 && a[8] == 0 && a[9] == 0 && a[10] == 1 && a[14] == 0) {
-        if (a[0] == 1 && a[1] == 0 && a[4] == 0 && a[5] == 1 && a[12] == 0 && a[13] == 0 && a[3] == 0 &&
-            a[7] == 0 && a[11] == 0 && a[15] == 1) {
-            if (out != in) std::memcpy(out, in, count * sizeof(Vertex));  // the identity
+        if (m.isIdentity()) {
+            if (out != in) std::memcpy(out, in, count * sizeof(Vertex));
             return;
         }
         // A 2D node's transform: z passes through and adds nothing to x and y. The same
@@ -96,8 +95,7 @@ GLProgramState* drawingState(GLProgramState* state, bool white) {
     if (!white || state->getUniformCount() != 0) return state;
     GLProgramState* textured = defaultState();
     if (!textured || state->getGLProgram() != textured->getGLProgram()) return state;
-    GLProgramState* untinted =
-        GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_NO_MVP);
+    GLProgramState* untinted = GLProgramState::getOrCreateDefaultUntinted();
     return untinted ? untinted : state;
 }
 

@@ -308,12 +308,7 @@ void Scheduler::update(float dt) {
     updates.clear();
     for (const auto& entry : s.updates)
         updates.push_back(entry.get());
-    for (std::size_t i = 0; i < updates.size(); ++i) {
-        // The entries, their records and targets lie apart in memory: the next ones are
-        // asked for while this one runs.
-        if (i + 2 < updates.size()) __builtin_prefetch(updates[i + 2]);
-        if (i + 1 < updates.size()) __builtin_prefetch(updates[i + 1]->record);
-        State::UpdateEntry* entry = updates[i];
+    for (State::UpdateEntry* entry : updates) {
         if (entry->cancelled || entry->firstUpdate > frame) continue;
         State::Record& record = *entry->record;
         if (record.paused) continue;

@@ -124,21 +124,6 @@ void SkeletonRenderer::draw(Renderer* renderer, const Mat4& transform, uint32_t)
     const float baseB = nodeColor.b / 255.0f * skeletonColor.b;
     const float globalZ = getGlobalZOrder();
     const std::vector<Slot*>& drawOrder = _skeleton->drawOrder();
-    // A skeleton's slots, bones and pictures lie apart in memory: asking for all of them
-    // first lets their loads overlap instead of waiting for each in turn.
-    for (Slot* slot : drawOrder)
-        __builtin_prefetch(slot);
-    for (Slot* slot : drawOrder) {
-        __builtin_prefetch(&slot->bone());
-        __builtin_prefetch(&slot->data());
-        if (Attachment* attachment = slot->attachment()) __builtin_prefetch(attachment);
-    }
-    for (Slot* slot : drawOrder) {
-        Attachment* attachment = slot->attachment();
-        if (attachment && attachment->type() == AttachmentType::Region)
-            if (const AtlasRegion* region = static_cast<RegionAttachment*>(attachment)->region())
-                __builtin_prefetch(region);
-    }
     for (Slot* slot : drawOrder) {
         Attachment* attachment = slot->attachment();
         if (!attachment) continue;

@@ -237,14 +237,7 @@ void ZXActionTimeline::startWithTarget(engine::Node* target) {
         byTag.emplace_back(timeline->getActionTag(), timeline);
     auto lessTag = [](const std::pair<int, engine::Timeline*>& a,
                       const std::pair<int, engine::Timeline*>& b) { return a.first < b.first; };
-    // A layout has few tracks: a stable insertion sort spares the merge sort's buffer.
-    if (byTag.size() <= 32) {
-        for (std::size_t i = 1; i < byTag.size(); ++i)
-            for (std::size_t j = i; j > 0 && lessTag(byTag[j], byTag[j - 1]); --j)
-                std::swap(byTag[j], byTag[j - 1]);
-    } else {
-        std::stable_sort(byTag.begin(), byTag.end(), lessTag);
-    }
+    std::stable_sort(byTag.begin(), byTag.end(), lessTag);
     bindDescendants(target, [&](engine::Node* node) {
         int tag = actionTagOf(node);
         if (tag == 0) return;
