@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/math/vec3.h"
 
@@ -100,9 +102,18 @@ namespace {
 
 // A turn, scale, skew and move in the x-y plane that leaves z as it is: the transform of
 // every 2D node.
+// Compared as bits, two floats at a time: a negative zero fails the test and takes the
+// general sum, which gives the same values.
+uint64_t bitsOf(const float* pair) {
+    uint64_t bits;
+    std::memcpy(&bits, pair, sizeof bits);
+    return bits;
+}
+
 bool isPlanar(const float* a) {
-    return a[2] == 0 && a[3] == 0 && a[6] == 0 && a[7] == 0 && a[8] == 0 && a[9] == 0 && a[10] == 1 &&
-           a[11] == 0 && a[14] == 0 && a[15] == 1;
+    static const float oneZero[2] = {1, 0}, zeroOne[2] = {0, 1};
+    return (bitsOf(a + 2) | bitsOf(a + 6) | bitsOf(a + 8) | (bitsOf(a + 10) ^ bitsOf(oneZero)) |
+            (bitsOf(a + 14) ^ bitsOf(zeroOne))) == 0;
 }
 
 }  // namespace

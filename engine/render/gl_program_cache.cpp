@@ -60,6 +60,8 @@ GLProgramCache& GLProgramCache::getInstance() {
 
 void GLProgramCache::destroyInstance() {
     instance().reset();
+    // What was kept from the old cache is stale even before a new one is made.
+    ++g_generation;
 }
 
 GLProgramCache::GLProgramCache() {

@@ -23,8 +23,8 @@ class GLProgramCache {
     bool addGLProgram(GLProgram* program, const std::string& name);
     // Builds the standard programs again (after the context was replaced).
     void reloadDefaultGLPrograms();
-    // Counts the caches made so far: a program looked up by name stays the cache's
-    // answer until this changes.
+    // Moves on each time a cache is made or ended: a program looked up by name stays the
+    // cache's answer until this changes.
     static unsigned long getGeneration();
 
   private:

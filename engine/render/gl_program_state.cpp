@@ -26,9 +26,11 @@ struct DefaultState {
 DefaultState g_defaultTextured, g_defaultUntinted;
 
 GLProgramState* sharedStateOf(DefaultState& kept, const char* programName) {
+    // A kept state of the current generation implies its cache is still there: making and
+    // ending a cache both start a new generation.
+    if (kept.state && kept.cacheGeneration == GLProgramCache::getGeneration()) return kept.state;
     // Makes the cache first when there is none, so its generation is the current one.
     GLProgramCache::getInstance();
-    if (kept.state && kept.cacheGeneration == GLProgramCache::getGeneration()) return kept.state;
     GLProgramState* state = GLProgramState::getOrCreateWithGLProgramName(programName);
     if (state) kept = {state, GLProgramCache::getGeneration()};
     return state;

@@ -49,43 +49,55 @@ bool sameMaterial(const Stored& a, const Stored& b) {
     return a.state == b.state || a.state->drawsLike(*b.state);
 }
 
-// `out` may be `in` (vertices built in place).
-void transformInto(Vertex* out, const Vertex* in, std::size_t count, const Mat4& m) {
+// Transforms `count` vertices and tells whether every one is opaque white. `out` may be
+// `in` (vertices built in place): each vertex is read whole before it is written.
+bool transformInto(Vertex* out, const Vertex* in, std::size_t count, const Mat4& m) {
+    static_assert(sizeof(Color4B) == 4, "a colour is one word");
+    auto colourOf = [](const Vertex& v) {
+        uint32_t c;
+        std::memcpy(&c, &v.color, sizeof c);
+        return c;
+    };
+    uint32_t colours = ~0u;  // all bits stay set only if every colour is (255, 255, 255, 255)
     const float* a = m.m;
     if (a[2] == 0 && a[6] == 0 && a[8] == 0 && a[9] == 0 && a[10] == 1 && a[14] == 0) {
         if (m.isIdentity()) {
             if (out != in) std::memcpy(out, in, count * sizeof(Vertex));
-            return;
+            for (std::size_t i = 0; i < count; ++i)
+                colours &= colourOf(out[i]);
+            return colours == ~0u;
         }
         // A 2D node's transform: z passes through and adds nothing to x and y. The same
-        // values as the general sum, whose extra terms are zero.
+        // values as the general sum, whose extra terms are zero. The matrix is read once:
+        // the stores below could otherwise alias it.
+        const float a0 = a[0], a1 = a[1], a4 = a[4], a5 = a[5], a12 = a[12], a13 = a[13];
         for (std::size_t i = 0; i < count; ++i) {
-            const Vec3& p = in[i].position;
-            out[i].position = Vec3(a[0] * p.x + a[4] * p.y + a[12], a[1] * p.x + a[5] * p.y + a[13], p.z);
-            out[i].color = in[i].color;
-            out[i].texCoord = in[i].texCoord;
+            const Vertex v = in[i];
+            colours &= colourOf(v);
+            out[i].position = Vec3(a0 * v.position.x + a4 * v.position.y + a12,
+                                   a1 * v.position.x + a5 * v.position.y + a13, v.position.z);
+            out[i].color = v.color;
+            out[i].texCoord = v.texCoord;
         }
-        return;
+        return colours == ~0u;
     }
+    float c[16];
+    std::memcpy(c, a, sizeof c);
     for (std::size_t i = 0; i < count; ++i) {
-        const Vec3& p = in[i].position;
+        const Vertex v = in[i];
+        const Vec3& p = v.position;
+        colours &= colourOf(v);
         out[i].position =
-            Vec3(a[0] * p.x + a[4] * p.y + a[8] * p.z + a[12], a[1] * p.x + a[5] * p.y + a[9] * p.z + a[13],
-                 a[2] * p.x + a[6] * p.y + a[10] * p.z + a[14]);
-        out[i].color = in[i].color;
-        out[i].texCoord = in[i].texCoord;
+            Vec3(c[0] * p.x + c[4] * p.y + c[8] * p.z + c[12], c[1] * p.x + c[5] * p.y + c[9] * p.z + c[13],
+                 c[2] * p.x + c[6] * p.y + c[10] * p.z + c[14]);
+        out[i].color = v.color;
+        out[i].texCoord = v.texCoord;
     }
+    return colours == ~0u;
 }
 
 GLProgramState* defaultState() {
     return GLProgramState::getOrCreateDefaultTextured();
-}
-
-bool allOpaqueWhite(const Vertex* vertices, std::size_t count) {
-    bool white = true;
-    for (std::size_t i = 0; i < count; ++i)
-        white = white && vertices[i].color == Color4B::WHITE;
-    return white;
 }
 
 // What draws a batch of `state`: an untinted batch of the plain default program draws
@@ -209,8 +221,7 @@ void Renderer::addCommand(const QuadCommand& command) {
     s.texture = command.texture;
     s.state = command.programState ? command.programState : defaultState();
     s.blend = command.blend;
-    s.white = allOpaqueWhite(&command.quads->tl, s.vertexCount);
-    transformInto(f.addVertices(s.vertexCount), &command.quads->tl, s.vertexCount, command.modelView);
+    s.white = transformInto(f.addVertices(s.vertexCount), &command.quads->tl, s.vertexCount, command.modelView);
     f.keep(s.texture, s.state);
     f.add(_groupStack.empty() ? 0 : _groupStack.back().first, s);
 }
@@ -240,13 +251,12 @@ void Renderer::addCommand(const TrianglesCommand& command) {
     s.texture = command.texture;
     s.state = command.programState ? command.programState : defaultState();
     s.blend = command.blend;
-    s.white = allOpaqueWhite(t.vertices, s.vertexCount);
     if (inPlace) {
         s.firstVertex = static_cast<uint32_t>(reservedAt);
-        transformInto(&f.vertices[s.firstVertex], &f.vertices[s.firstVertex], s.vertexCount,
-                      command.modelView);
+        s.white = transformInto(&f.vertices[s.firstVertex], &f.vertices[s.firstVertex], s.vertexCount,
+                                command.modelView);
     } else {
-        transformInto(f.addVertices(s.vertexCount), t.vertices, s.vertexCount, command.modelView);
+        s.white = transformInto(f.addVertices(s.vertexCount), t.vertices, s.vertexCount, command.modelView);
     }
     f.indices.insert(f.indices.end(), t.indices, t.indices + t.indexCount);
     f.keep(s.texture, s.state);
@@ -379,22 +389,21 @@ void Renderer::executeQueue(Frame& frame, int queueIndex, int depth) {
             return ba != 1 && za < zb;
         });
     }
-    std::vector<uint32_t> run;
-    auto drawRun = [&] {
-        if (run.empty()) return;
-        _batchCommands.swap(run);
-        drawPending(frame, depth);
-        _batchCommands.swap(run);
-        run.clear();
+    // Each run of quads and triangles between other commands is drawn as one.
+    std::size_t runStart = 0;
+    auto drawRun = [&](std::size_t end) {
+        if (end > runStart) {
+            _batchCommands.assign(queue.begin() + static_cast<std::ptrdiff_t>(runStart),
+                                  queue.begin() + static_cast<std::ptrdiff_t>(end));
+            drawPending(frame, depth);
+        }
+        runStart = end + 1;
     };
     _executedCommands += queue.size();
-    for (uint32_t id : queue) {
-        const Stored& c = frame.commands[id];
-        if (c.type == RenderCommandType::Quad || c.type == RenderCommandType::Triangles) {
-            run.push_back(id);
-            continue;
-        }
-        drawRun();
+    for (std::size_t slot = 0; slot < queue.size(); ++slot) {
+        const Stored& c = frame.commands[queue[slot]];
+        if (c.type == RenderCommandType::Quad || c.type == RenderCommandType::Triangles) continue;
+        drawRun(slot);
         if (_recording) {
             RecordedCommand r;
             r.kind = c.type;
@@ -408,7 +417,7 @@ void Renderer::executeQueue(Frame& frame, int queueIndex, int depth) {
             frame.customs[static_cast<std::size_t>(c.index)]();
         }
     }
-    drawRun();
+    drawRun(queue.size());
 }
 
 void Renderer::ensureBuffers(std::size_t quads) {
@@ -467,7 +476,8 @@ void Renderer::drawPending(Frame& frame, int depth) {
     batches.clear();
     _stageVertices.clear();
     _stageIndices.clear();
-    _commandBatch.assign(_batchCommands.size(), 0);
+    // Which batch each command starts in is asked only by the recording.
+    if (_recording) _commandBatch.assign(_batchCommands.size(), 0);
 
     // A run of commands queued one after another already lies in the frame's arena in
     // drawing order: its vertices are uploaded from there instead of being copied first.
@@ -482,30 +492,39 @@ void Renderer::drawPending(Frame& frame, int depth) {
         if (!inPlace) _stageVertices.insert(_stageVertices.end(), from, from + count);
         staged += count;
     };
+    const Stored* head = nullptr;  // the open batch's first command
     auto openBatch = [&](uint32_t commandSlot) {
-        batches.push_back({commandSlot, staged, 0, static_cast<uint32_t>(_stageIndices.size()), 0, true,
-                           frame.commands[_batchCommands[commandSlot]].white});
+        head = &frame.commands[_batchCommands[commandSlot]];
+        batches.push_back(
+            {commandSlot, staged, 0, static_cast<uint32_t>(_stageIndices.size()), 0, true, head->white});
     };
     for (uint32_t slot = 0; slot < _batchCommands.size(); ++slot) {
         const Stored& c = frame.commands[_batchCommands[slot]];
-        bool joins =
-            !batches.empty() && sameMaterial(frame.commands[_batchCommands[batches.back().firstCommand]], c);
-        if (!joins) openBatch(slot);
-        _commandBatch[slot] = static_cast<uint32_t>(batches.size() - 1);
+        if (!head || !sameMaterial(*head, c)) openBatch(slot);
+        if (_recording) _commandBatch[slot] = static_cast<uint32_t>(batches.size() - 1);
         batches.back().white = batches.back().white && c.white;
         const Vertex* source = &frame.vertices[c.firstVertex];
         if (c.type == RenderCommandType::Quad) {
+            Batch* b = &batches.back();
+            if (b->vertexCount + c.vertexCount <= kMaxBatchVertices) {
+                // The common case: the whole command joins the batch.
+                stage(source, c.vertexCount);
+                if (!b->quadsOnly) appendQuadIndices(_stageIndices, b->vertexCount, c.vertexCount / 4);
+                b->vertexCount += c.vertexCount;
+                b->indexCount += c.vertexCount / 4 * 6;
+                continue;
+            }
             // Quads may be split between batches, four vertices at a time.
             uint32_t v = 0;
             while (v < c.vertexCount) {
                 if (batches.back().vertexCount + 4 > kMaxBatchVertices) openBatch(slot);
-                Batch& b = batches.back();
-                uint32_t room = (static_cast<uint32_t>(kMaxBatchVertices) - b.vertexCount) / 4 * 4;
+                b = &batches.back();
+                uint32_t room = (static_cast<uint32_t>(kMaxBatchVertices) - b->vertexCount) / 4 * 4;
                 uint32_t fit = std::min(c.vertexCount - v, room);
                 stage(source + v, fit);
-                if (!b.quadsOnly) appendQuadIndices(_stageIndices, b.vertexCount, fit / 4);
-                b.vertexCount += fit;
-                b.indexCount += fit / 4 * 6;
+                if (!b->quadsOnly) appendQuadIndices(_stageIndices, b->vertexCount, fit / 4);
+                b->vertexCount += fit;
+                b->indexCount += fit / 4 * 6;
                 v += fit;
             }
         } else {

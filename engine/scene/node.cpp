@@ -308,14 +308,20 @@ const Mat4& Node::getNodeToParentTransform() const {
     const float xAxisX = cosY * _scaleX, xAxisY = sinY * _scaleX;
     const float yAxisX = -sinX * _scaleY, yAxisY = cosX * _scaleY;
     Vec2 anchor = _ignoreAnchorPointForPosition ? Vec2() : getAnchorPointInPoints();
-    Mat4 m;
-    m.m[0] = xAxisX;
-    m.m[1] = xAxisY;
-    m.m[4] = yAxisX;
-    m.m[5] = yAxisY;
-    m.m[12] = _position.x - (xAxisX * anchor.x + yAxisX * anchor.y);
-    m.m[13] = _position.y - (xAxisY * anchor.x + yAxisY * anchor.y);
-    _transform = m;
+    // Written in place: every entry, as an identity with the plane's six set.
+    float* m = _transform.m;
+    m[0] = xAxisX;
+    m[1] = xAxisY;
+    m[2] = m[3] = 0;
+    m[4] = yAxisX;
+    m[5] = yAxisY;
+    m[6] = m[7] = m[8] = m[9] = 0;
+    m[10] = 1;
+    m[11] = 0;
+    m[12] = _position.x - (xAxisX * anchor.x + yAxisX * anchor.y);
+    m[13] = _position.y - (xAxisY * anchor.x + yAxisY * anchor.y);
+    m[14] = 0;
+    m[15] = 1;
     _transformDirty = false;
     return _transform;
 }
@@ -497,6 +503,22 @@ bool Node::isVisitableByVisitingCamera() const {
 
 // ---- visit
 
+namespace {
+// Siblings need not lie together in memory (a scene is often made in another order than
+// it is drawn): the object of the child a few places ahead is fetched while this one is
+// visited. Prefetches never fault, past an object's end included. Inlined always: the
+// compiler counts a call that only prefetches as having no effect and drops it.
+constexpr std::size_t kPrefetchDistance = 3;
+constexpr uintptr_t kPrefetchedLines = 9;  // a sprite's size
+
+[[gnu::always_inline]] inline void prefetchAhead(const RefVector<Node>& children, std::size_t i) {
+    if (i + kPrefetchDistance >= children.size()) return;
+    auto at = reinterpret_cast<uintptr_t>(children[i + kPrefetchDistance]);
+    for (uintptr_t line = 0; line < kPrefetchedLines; ++line)
+        __builtin_prefetch(reinterpret_cast<const void*>(at + line * 64));
+}
+}  // namespace
+
 uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFlags) {
     uint32_t flags = parentFlags;
     if (_transformUpdated || _transformDirty) flags |= FLAGS_TRANSFORM_DIRTY;
@@ -515,11 +537,15 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
 
     bool seen = isVisitableByVisitingCamera();
     std::size_t i = 0;
-    for (; i < _children.size() && _children[i]->_localZOrder < 0; ++i)
+    for (; i < _children.size() && _children[i]->_localZOrder < 0; ++i) {
+        prefetchAhead(_children, i);
         _children[i]->visit(renderer, _modelViewTransform, flags);
+    }
     if (seen) draw(renderer, _modelViewTransform, flags);
-    for (; i < _children.size(); ++i)
+    for (; i < _children.size(); ++i) {
+        prefetchAhead(_children, i);
         _children[i]->visit(renderer, _modelViewTransform, flags);
+    }
 
     director->popMatrix(MatrixStackType::MODELVIEW);
 }

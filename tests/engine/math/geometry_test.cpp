@@ -89,6 +89,50 @@ TEST(Mat4, InverseUndoesTheTransformAndSingularGivesIdentity) {
     EXPECT_EQ(direction, Vec3(1, 2, 3)) << "vectors ignore the translation";
 }
 
+// The plain column-major product, term by term.
+Mat4 referenceProduct(const Mat4& a, const Mat4& b) {
+    Mat4 r;
+    for (int c = 0; c < 4; ++c)
+        for (int row = 0; row < 4; ++row) {
+            float sum = 0;
+            for (int k = 0; k < 4; ++k)
+                sum += a.m[k * 4 + row] * b.m[c * 4 + k];
+            r.m[c * 4 + row] = sum;
+        }
+    return r;
+}
+
+TEST(Mat4, ProductsOfFlatAndDeepTransformsMatchThePlainProduct) {
+    Mat4 flat = Mat4::translation(30, -12) * Mat4::rotationZ(0.7f) * Mat4::scale(2, 0.5f);
+    Mat4 negativeZeros = flat;
+    for (int i : {2, 3, 6, 7, 8, 9, 11, 14})
+        negativeZeros.m[i] = -0.0f;
+    Mat4 almostFlat = flat;
+    almostFlat.m[10] = 1.0001f;
+    Mat4 lifted = Mat4::translation(1, 2, 3);
+    Mat4 projective = flat;
+    projective.m[3] = 0.01f;
+    const struct {
+        const char* name;
+        Mat4 a, b;
+    } cases[] = {
+        {"flat by flat", flat, Mat4::rotationZ(-1.3f) * Mat4::translation(4, 5)},
+        {"negative zeros", negativeZeros, flat},
+        {"flat by negative zeros", flat, negativeZeros},
+        {"depth scaled", almostFlat, flat},
+        {"lifted", lifted, flat},
+        {"by lifted", flat, lifted},
+        {"projective", projective, flat},
+        {"turned in depth", Mat4::rotationX(0.4f), flat},
+        {"perspective", Mat4::perspective(60, 1.5f, 1, 100), flat},
+    };
+    for (const auto& c : cases) {
+        Mat4 product = c.a * c.b, expected = referenceProduct(c.a, c.b);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_FLOAT_EQ(product.m[i], expected.m[i]) << c.name << " entry " << i;
+    }
+}
+
 TEST(Mat4, ARectangleThroughATransformGivesTheBoundsOfItsCorners) {
     struct Case {
         const char* name;

@@ -110,6 +110,21 @@ TEST_F(Program, CacheHoldsTheStandardProgramsAndKeepsTheFirstOfAName) {
     EXPECT_EQ(first->getReferenceCount(), 1u);  // the cache keeps it
 }
 
+TEST_F(Program, TheDefaultStatesFollowTheCacheWhenItIsMadeAgain) {
+    ASSERT_EQ(GLProgramState::getOrCreateDefaultTextured()->getGLProgram(),
+              standard(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP));
+    ASSERT_EQ(GLProgramState::getOrCreateDefaultUntinted()->getGLProgram(),
+              standard(GLProgram::SHADER_NAME_POSITION_TEXTURE_NO_MVP));
+    GLProgramCache::destroyInstance();
+    // Asked before anything else makes the new cache.
+    GLProgramState* textured = GLProgramState::getOrCreateDefaultTextured();
+    GLProgramState* untinted = GLProgramState::getOrCreateDefaultUntinted();
+    ASSERT_NE(textured, nullptr);
+    ASSERT_NE(untinted, nullptr);
+    EXPECT_EQ(textured->getGLProgram(), standard(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP));
+    EXPECT_EQ(untinted->getGLProgram(), standard(GLProgram::SHADER_NAME_POSITION_TEXTURE_NO_MVP));
+}
+
 TEST_F(Program, GrayscaleWeighsTheChannelsAndKeepsAlpha) {
     struct Case {
         Color4B texel;
