@@ -94,16 +94,17 @@ class Sprite : public Node {
     // The cached one-texel white texture for sprites without a texture.
     static Texture2D* whiteTexture();
 
+    // What a draw reads first, beside the node's own visit fields.
     RefPtr<Texture2D> _texture;
     Rect _rect;
+    BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
+    Quad _quad;
     bool _rectRotated = false;
     Vec2 _offsetPosition;
     Vec2 _unflippedOffsetPositionFromCenter;
     bool _flippedX = false;
     bool _flippedY = false;
-    BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     bool _opacityModifyRGB = false;
-    Quad _quad;
 };
 
 }  // namespace engine

@@ -317,30 +317,15 @@ class Node : public Ref {
     void insertChild(Node* child, int localZOrder);
     void detachChild(std::size_t index, bool cleanup);
 
+    // What a visit does not read comes first and what it reads last, next to the drawing
+    // fields of a subclass: a visit then touches fewer cache lines of each node.
     int _tag = INVALID_TAG;
     std::string _name;
     void* _userData = nullptr;
     RefPtr<Ref> _userObject;
 
     Node* _parent = nullptr;  // not retained: the parent retains its children
-    RefVector<Node> _children;
-    int _localZOrder = 0;
     uint64_t _orderOfArrival = 0;
-    float _globalZOrder = 0;
-
-    Vec2 _position;
-    Vec2 _anchorPoint;
-    Size _contentSize;
-    bool _ignoreAnchorPointForPosition = false;
-    float _scaleX = 1, _scaleY = 1;
-    float _rotationSkewX = 0, _rotationSkewY = 0;
-    bool _visible = true;
-
-    mutable Mat4 _transform;  // node-to-parent, valid while !_transformDirty
-    mutable bool _transformDirty = true;
-    bool _transformUpdated = true;  // since the last visit
-    bool _contentSizeDirty = true;  // since the last visit
-    Mat4 _modelViewTransform;
 
     bool _running = false;
     bool _paused = false;
@@ -350,15 +335,32 @@ class Node : public Ref {
     bool _cascadeColorEnabled = false;
     bool _cascadeOpacityEnabled = false;
 
-    unsigned short _cameraMask = static_cast<unsigned short>(CameraFlag::DEFAULT);
-
-    RefPtr<Ref> _glProgramState;  // a GLProgramState, or null
-
     // Taken from the director when the node is made; retained so a node that
     // outlives a director still has them.
     RefPtr<Scheduler> _scheduler;
     RefPtr<ActionManager> _actionManager;
     RefPtr<EventDispatcher> _eventDispatcher;
+
+    RefVector<Node> _children;
+    int _localZOrder = 0;
+    float _globalZOrder = 0;
+
+    Vec2 _position;
+    Vec2 _anchorPoint;
+    Size _contentSize;
+    float _scaleX = 1, _scaleY = 1;
+    float _rotationSkewX = 0, _rotationSkewY = 0;
+    bool _ignoreAnchorPointForPosition = false;
+    bool _visible = true;
+    mutable bool _transformDirty = true;
+    bool _transformUpdated = true;  // since the last visit
+    bool _contentSizeDirty = true;  // since the last visit
+    unsigned short _cameraMask = static_cast<unsigned short>(CameraFlag::DEFAULT);
+
+    RefPtr<Ref> _glProgramState;  // a GLProgramState, or null
+
+    mutable Mat4 _transform;  // node-to-parent, valid while !_transformDirty
+    Mat4 _modelViewTransform;
 };
 
 }  // namespace engine
