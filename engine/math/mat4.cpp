@@ -120,26 +120,41 @@ bool isPlanar(const float* a) {
 
 Mat4 Mat4::operator*(const Mat4& o) const {
     Mat4 r;
-    if (isPlanar(m) && isPlanar(o.m)) {
+    multiply(*this, o, r);
+    return r;
+}
+
+void Mat4::multiply(const Mat4& left, const Mat4& right, Mat4& out) {
+    if (&out == &left || &out == &right) {
+        out = left * right;
+        return;
+    }
+    const float* a = left.m;
+    const float* b = right.m;
+    float* r = out.m;
+    if (isPlanar(a) && isPlanar(b)) {
         // The general sum below with its zero terms left out: the same values.
-        const float* a = m;
-        const float* b = o.m;
-        r.m[0] = a[0] * b[0] + a[4] * b[1];
-        r.m[1] = a[1] * b[0] + a[5] * b[1];
-        r.m[4] = a[0] * b[4] + a[4] * b[5];
-        r.m[5] = a[1] * b[4] + a[5] * b[5];
-        r.m[12] = a[0] * b[12] + a[4] * b[13] + a[12];
-        r.m[13] = a[1] * b[12] + a[5] * b[13] + a[13];
-        return r;
+        r[0] = a[0] * b[0] + a[4] * b[1];
+        r[1] = a[1] * b[0] + a[5] * b[1];
+        r[2] = r[3] = 0;
+        r[4] = a[0] * b[4] + a[4] * b[5];
+        r[5] = a[1] * b[4] + a[5] * b[5];
+        r[6] = r[7] = r[8] = r[9] = 0;
+        r[10] = 1;
+        r[11] = 0;
+        r[12] = a[0] * b[12] + a[4] * b[13] + a[12];
+        r[13] = a[1] * b[12] + a[5] * b[13] + a[13];
+        r[14] = 0;
+        r[15] = 1;
+        return;
     }
     for (int c = 0; c < 4; ++c)
         for (int row = 0; row < 4; ++row) {
             float sum = 0;
             for (int k = 0; k < 4; ++k)
-                sum += m[k * 4 + row] * o.m[c * 4 + k];
-            r.m[c * 4 + row] = sum;
+                sum += a[k * 4 + row] * b[c * 4 + k];
+            r[c * 4 + row] = sum;
         }
-    return r;
 }
 
 bool Mat4::operator==(const Mat4& o) const {

@@ -21,6 +21,8 @@ struct Mat4 {
     static Mat4 lookAt(const Vec3& eye, const Vec3& target, const Vec3& up);
 
     Mat4 operator*(const Mat4& o) const;
+    // out = a x b, written in place; `out` may be `a` or `b`.
+    static void multiply(const Mat4& a, const Mat4& b, Mat4& out);
     Mat4& operator*=(const Mat4& o) { return *this = *this * o; }
     bool operator==(const Mat4& o) const;
     bool operator!=(const Mat4& o) const { return !(*this == o); }

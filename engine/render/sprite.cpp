@@ -259,15 +259,11 @@ void Sprite::updateColor() {
 
 void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
     if (!renderer || _rect.size.width <= 0 || _rect.size.height <= 0) return;
-    QuadCommand command;
-    command.globalZ = getGlobalZOrder();
-    command.texture = _texture ? _texture.get() : whiteTexture();
-    command.programState = getGLProgramState();
-    if (!command.programState) command.programState = GLProgramState::getOrCreateDefaultTextured();
-    command.blend = _blendFunc;
-    command.quads = &_quad;
-    command.quadCount = 1;
-    command.modelView = transform;
+    GLProgramState* state = getGLProgramState();
+    if (!state) state = GLProgramState::getOrCreateDefaultTextured();
+    // Built in one step: no default matrix written first.
+    const QuadCommand command{getGlobalZOrder(), _texture ? _texture.get() : whiteTexture(), state, _blendFunc,
+                              &_quad, 1, transform};
     renderer->addCommand(command);
 }
 

@@ -17,8 +17,6 @@ namespace engine {
 namespace {
 const char* const kTag = "Director";
 
-Director* g_instance = nullptr;
-
 std::map<std::string, std::function<void()>>& purgeHooks() {
     static std::map<std::string, std::function<void()>> hooks;
     return hooks;
@@ -33,14 +31,16 @@ const bool g_registered = [] {
 }();
 }  // namespace
 
-Director* Director::getInstance() {
-    if (!g_instance) g_instance = new Director();
-    return g_instance;
+Director* Director::s_instance = nullptr;
+
+Director* Director::create() {
+    s_instance = new Director();
+    return s_instance;
 }
 
 void Director::destroyInstance() {
-    if (!g_instance) return;
-    Director* director = g_instance;
+    if (!s_instance) return;
+    Director* director = s_instance;
     director->endRunningScene();
     director->_scheduler->unscheduleAll();
     director->_actionManager->removeAllActions();
@@ -48,7 +48,7 @@ void Director::destroyInstance() {
     // Objects freed by a drain may autorelease others; a few rounds settle it.
     for (int round = 0; round < 8 && ReleasePool::instance().size() > 0; ++round)
         ReleasePool::instance().drain();
-    g_instance = nullptr;
+    s_instance = nullptr;
     delete director;
 }
 
@@ -219,30 +219,13 @@ Vec2 Director::getVisibleOrigin() const {
 
 // ---- matrix stacks
 
-std::vector<Mat4>& Director::stack(MatrixStackType type) {
-    return type == MatrixStackType::MODELVIEW ? _modelViewStack : _projectionStack;
-}
-
-const std::vector<Mat4>& Director::stack(MatrixStackType type) const {
-    return type == MatrixStackType::MODELVIEW ? _modelViewStack : _projectionStack;
-}
-
 void Director::pushMatrix(MatrixStackType type) {
     auto& s = stack(type);
     s.push_back(s.back());
 }
 
-void Director::pushMatrix(MatrixStackType type, const Mat4& matrix) {
-    stack(type).push_back(matrix);
-}
-
-void Director::popMatrix(MatrixStackType type) {
-    auto& s = stack(type);
-    if (s.size() <= 1) {
-        log(LogPriority::Error, kTag, "popMatrix: the stack has only its base matrix");
-        return;
-    }
-    s.pop_back();
+void Director::refusePop() const {
+    log(LogPriority::Error, kTag, "popMatrix: the stack has only its base matrix");
 }
 
 void Director::loadIdentityMatrix(MatrixStackType type) {

@@ -42,7 +42,8 @@ enum class MatrixStackType { MODELVIEW, PROJECTION };
 
 class Director {
   public:
-    static Director* getInstance();
+    // Inline: every node's visit asks for it.
+    static Director* getInstance() { return s_instance ? s_instance : create(); }
     // Ends the running scene, drops every service and drains the release pool.
     // The next getInstance() builds a fresh director.
     static void destroyInstance();
@@ -102,9 +103,14 @@ class Director {
 
     // ---- matrix stacks
     void pushMatrix(MatrixStackType type);
-    // Pushes `matrix` itself: a push and a load in one step.
-    void pushMatrix(MatrixStackType type, const Mat4& matrix);
-    void popMatrix(MatrixStackType type);
+    // Pushes `matrix` itself: a push and a load in one step. Inline, as the pop: every
+    // node's visit pushes and pops.
+    void pushMatrix(MatrixStackType type, const Mat4& matrix) { stack(type).push_back(matrix); }
+    void popMatrix(MatrixStackType type) {
+        std::vector<Mat4>& s = stack(type);
+        if (s.size() <= 1) return refusePop();
+        s.pop_back();
+    }
     void loadIdentityMatrix(MatrixStackType type);
     void loadMatrix(MatrixStackType type, const Mat4& matrix);
     // top = top x matrix.
@@ -130,8 +136,16 @@ class Director {
     void applyPendingScene();
     void endRunningScene();
     void purge();
-    std::vector<Mat4>& stack(MatrixStackType type);
-    const std::vector<Mat4>& stack(MatrixStackType type) const;
+    static Director* create();
+    void refusePop() const;
+    std::vector<Mat4>& stack(MatrixStackType type) {
+        return type == MatrixStackType::MODELVIEW ? _modelViewStack : _projectionStack;
+    }
+    const std::vector<Mat4>& stack(MatrixStackType type) const {
+        return type == MatrixStackType::MODELVIEW ? _modelViewStack : _projectionStack;
+    }
+
+    static Director* s_instance;
 
     RefPtr<Scene> _runningScene;
     RefPtr<Scene> _nextScene;  // a replacement waiting for the next frame

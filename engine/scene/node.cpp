@@ -496,9 +496,15 @@ void Node::setCameraMask(unsigned short mask, bool applyChildren) {
             child->setCameraMask(mask, true);
 }
 
-bool Node::isVisitableByVisitingCamera() const {
+namespace {
+bool seenByVisitingCamera(unsigned short cameraMask) {
     const Camera* camera = Camera::getVisitingCamera();
-    return !camera || (static_cast<unsigned short>(camera->getCameraFlag()) & _cameraMask) != 0;
+    return !camera || (static_cast<unsigned short>(camera->getCameraFlag()) & cameraMask) != 0;
+}
+}  // namespace
+
+bool Node::isVisitableByVisitingCamera() const {
+    return seenByVisitingCamera(_cameraMask);
 }
 
 // ---- visit
@@ -523,7 +529,7 @@ uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFl
     uint32_t flags = parentFlags;
     if (_transformUpdated || _transformDirty) flags |= FLAGS_TRANSFORM_DIRTY;
     if (_contentSizeDirty) flags |= FLAGS_CONTENT_SIZE_DIRTY;
-    if (flags & FLAGS_DIRTY_MASK) _modelViewTransform = parentTransform * getNodeToParentTransform();
+    if (flags & FLAGS_DIRTY_MASK) Mat4::multiply(parentTransform, getNodeToParentTransform(), _modelViewTransform);
     _transformUpdated = false;
     _contentSizeDirty = false;
     return flags;
@@ -535,7 +541,7 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     Director* director = Director::getInstance();
     director->pushMatrix(MatrixStackType::MODELVIEW, _modelViewTransform);
 
-    bool seen = isVisitableByVisitingCamera();
+    bool seen = seenByVisitingCamera(_cameraMask);
     std::size_t i = 0;
     for (; i < _children.size() && _children[i]->_localZOrder < 0; ++i) {
         prefetchAhead(_children, i);

@@ -127,9 +127,15 @@ TEST(Mat4, ProductsOfFlatAndDeepTransformsMatchThePlainProduct) {
         {"perspective", Mat4::perspective(60, 1.5f, 1, 100), flat},
     };
     for (const auto& c : cases) {
-        Mat4 product = c.a * c.b, expected = referenceProduct(c.a, c.b);
-        for (int i = 0; i < 16; ++i)
-            EXPECT_FLOAT_EQ(product.m[i], expected.m[i]) << c.name << " entry " << i;
+        Mat4 expected = referenceProduct(c.a, c.b);
+        // As a value, into a third matrix, and into either factor.
+        Mat4 product = c.a * c.b, into, intoLeft = c.a, intoRight = c.b;
+        Mat4::multiply(c.a, c.b, into);
+        Mat4::multiply(intoLeft, c.b, intoLeft);
+        Mat4::multiply(c.a, intoRight, intoRight);
+        for (const Mat4* result : {&product, &into, &intoLeft, &intoRight})
+            for (int i = 0; i < 16; ++i)
+                EXPECT_FLOAT_EQ(result->m[i], expected.m[i]) << c.name << " entry " << i;
     }
 }
 
