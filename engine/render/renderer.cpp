@@ -221,7 +221,8 @@ void Renderer::addCommand(const QuadCommand& command) {
     s.texture = command.texture;
     s.state = command.programState ? command.programState : defaultState();
     s.blend = command.blend;
-    s.white = transformInto(f.addVertices(s.vertexCount), &command.quads->tl, s.vertexCount, command.modelView);
+    s.white =
+        transformInto(f.addVertices(s.vertexCount), &command.quads->tl, s.vertexCount, command.modelView);
     f.keep(s.texture, s.state);
     f.add(_groupStack.empty() ? 0 : _groupStack.back().first, s);
 }

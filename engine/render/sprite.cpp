@@ -262,8 +262,9 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
     GLProgramState* state = getGLProgramState();
     if (!state) state = GLProgramState::getOrCreateDefaultTextured();
     // Built in one step: no default matrix written first.
-    const QuadCommand command{getGlobalZOrder(), _texture ? _texture.get() : whiteTexture(), state, _blendFunc,
-                              &_quad, 1, transform};
+    const QuadCommand command{
+        getGlobalZOrder(), _texture ? _texture.get() : whiteTexture(), state, _blendFunc, &_quad, 1,
+        transform};
     renderer->addCommand(command);
 }
 

@@ -529,7 +529,8 @@ uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFl
     uint32_t flags = parentFlags;
     if (_transformUpdated || _transformDirty) flags |= FLAGS_TRANSFORM_DIRTY;
     if (_contentSizeDirty) flags |= FLAGS_CONTENT_SIZE_DIRTY;
-    if (flags & FLAGS_DIRTY_MASK) Mat4::multiply(parentTransform, getNodeToParentTransform(), _modelViewTransform);
+    if (flags & FLAGS_DIRTY_MASK)
+        Mat4::multiply(parentTransform, getNodeToParentTransform(), _modelViewTransform);
     _transformUpdated = false;
     _contentSizeDirty = false;
     return flags;
