@@ -6,8 +6,10 @@
 #include "engine/base/log.h"
 #include "engine/render/render_command.h"
 #include "engine/render/renderer.h"
+#include "engine/scene/director.h"
 #include "engine/skeleton/atlas.h"
 #include "engine/skeleton/mesh_attachment.h"
+#include "engine/skeleton/prefetch_trail.h"
 #include "engine/skeleton/region_attachment.h"
 #include "engine/skeleton/skeleton_json.h"
 #include "engine/skeleton/skeleton_texture_glue.h"
@@ -16,6 +18,12 @@ namespace engine {
 namespace {
 const char* const kTag = "skeleton";
 const uint16_t kQuadIndices[6] = {0, 1, 2, 2, 3, 0};
+
+// The skeletons drawn in a frame, in drawing order.
+PrefetchTrail& drawTrail() {
+    static PrefetchTrail trail;
+    return trail;
+}
 }  // namespace
 
 SkeletonRenderer::SkeletonRenderer() = default;
@@ -124,6 +132,17 @@ void SkeletonRenderer::draw(Renderer* renderer, const Mat4& transform, uint32_t)
     const float baseB = nodeColor.b / 255.0f * skeletonColor.b;
     const float globalZ = getGlobalZOrder();
     const std::vector<Slot*>& drawOrder = _skeleton->drawOrder();
+    PrefetchTrail::Note* note = drawTrail().next(Director::getInstance()->getTotalFrames());
+    if (note) {
+        note->add(_skeleton.get(), sizeof(Skeleton));
+        note->add(drawOrder.data(), drawOrder.size() * sizeof(Slot*));
+        for (Slot* slot : drawOrder)
+            note->add(slot, sizeof(Slot));
+        const auto& bones = _skeleton->bones();
+        note->add(bones.data(), bones.size() * sizeof(bones[0]));
+        for (const auto& bone : bones)
+            note->add(bone.get(), sizeof(Bone));
+    }
     for (Slot* slot : drawOrder) {
         Attachment* attachment = slot->attachment();
         if (!attachment) continue;
