@@ -18,26 +18,23 @@ namespace engine {
 
 class PrefetchTrail {
   public:
-    static constexpr std::size_t kLinesPerPlace = 32;
+    static constexpr std::size_t kSpansPerPlace = 24;
     // Places ahead that are fetched: far enough for a load to arrive before it is read.
     static constexpr std::size_t kAhead = 3;
     // Walks longer than this note nothing past it.
     static constexpr std::size_t kMostPlaces = 4096;
 
-    // What one place read: line addresses, at most kLinesPerPlace (more are dropped).
+    // What one place read: objects, at most kSpansPerPlace (more are dropped).
     struct Note {
-        const void* lines[kLinesPerPlace];
+        struct Span {
+            const char* at;
+            std::size_t bytes;
+        };
+        Span spans[kSpansPerPlace];
         std::size_t count = 0;
 
-        void add(const void* at) {
-            if (count < kLinesPerPlace) lines[count++] = at;
-        }
-        // Every line of [at, at + bytes).
-        void add(const void* at, std::size_t bytes) {
-            auto first = reinterpret_cast<uintptr_t>(at) & ~uintptr_t{63};
-            auto end = reinterpret_cast<uintptr_t>(at) + bytes;
-            for (uintptr_t line = first; line < end; line += 64)
-                add(reinterpret_cast<const void*>(line));
+        void add(const void* at, std::size_t bytes = 1) {
+            if (count < kSpansPerPlace) spans[count++] = {static_cast<const char*>(at), bytes};
         }
     };
 
@@ -54,7 +51,10 @@ class PrefetchTrail {
         std::size_t place = _place++;
         if (place >= kMostPlaces) return nullptr;
         if (place + kAhead < _notes.size()) prefetch(_notes[place + kAhead]);
-        if (place >= _notes.size()) _notes.resize(place + 1);
+        if (place >= _notes.size()) {
+            if (_notes.empty()) _notes.reserve(kMostPlaces);
+            _notes.resize(place + 1);
+        }
         Note* note = &_notes[place];
         note->count = 0;
         return note;
@@ -64,8 +64,13 @@ class PrefetchTrail {
     // Inlined always: the compiler counts a call that only prefetches as having no effect
     // and drops it.
     [[gnu::always_inline]] static void prefetch(const Note& note) {
-        for (std::size_t i = 0; i < note.count; ++i)
-            __builtin_prefetch(note.lines[i]);
+        for (std::size_t i = 0; i < note.count; ++i) {
+            const Note::Span& span = note.spans[i];
+            // Every line the span touches: one per 64 bytes, and its last byte's.
+            for (std::size_t offset = 0; offset < span.bytes; offset += 64)
+                __builtin_prefetch(span.at + offset);
+            __builtin_prefetch(span.at + span.bytes - 1);
+        }
     }
 
     std::vector<Note> _notes;

@@ -131,6 +131,14 @@ void SkeletonRenderer::draw(Renderer* renderer, const Mat4& transform, uint32_t)
     const float baseG = nodeColor.g / 255.0f * skeletonColor.g;
     const float baseB = nodeColor.b / 255.0f * skeletonColor.b;
     const float globalZ = getGlobalZOrder();
+    // A 2D node's transform (z passes through, adds nothing to x and y) is applied while
+    // the vertices are written, as the renderer would apply it, with the same sums in the
+    // same order: one pass over them instead of two. The identity and other transforms are
+    // left to the renderer.
+    const float* m = transform.m;
+    const bool flat = m[2] == 0 && m[6] == 0 && m[8] == 0 && m[9] == 0 && m[10] == 1 && m[14] == 0 &&
+                      !transform.isIdentity();
+    const float m0 = m[0], m1 = m[1], m4 = m[4], m5 = m[5], m12 = m[12], m13 = m[13];
     const std::vector<Slot*>& drawOrder = _skeleton->drawOrder();
     PrefetchTrail::Note* note = drawTrail().next(Director::getInstance()->getTotalFrames());
     if (note) {
@@ -200,18 +208,29 @@ void SkeletonRenderer::draw(Renderer* renderer, const Mat4& transform, uint32_t)
             coords = _uvs.data();
         }
         Vertex* vertices = renderer->reserveVertices(vertexCount);
-        for (std::size_t i = 0; i < vertexCount; ++i) {
-            Vertex& v = vertices[i];
-            v.position = Vec3(positions[i * 2], positions[i * 2 + 1], 0);
-            v.color = color;
-            v.texCoord = {coords[i * 2], coords[i * 2 + 1]};
+        if (flat) {
+            for (std::size_t i = 0; i < vertexCount; ++i) {
+                Vertex& v = vertices[i];
+                float x = positions[i * 2], y = positions[i * 2 + 1];
+                v.position = Vec3(m0 * x + m4 * y + m12, m1 * x + m5 * y + m13, 0);
+                v.color = color;
+                v.texCoord = {coords[i * 2], coords[i * 2 + 1]};
+            }
+        } else {
+            for (std::size_t i = 0; i < vertexCount; ++i) {
+                Vertex& v = vertices[i];
+                v.position = Vec3(positions[i * 2], positions[i * 2 + 1], 0);
+                v.color = color;
+                v.texCoord = {coords[i * 2], coords[i * 2 + 1]};
+            }
         }
         TrianglesCommand command;
         command.globalZ = globalZ;
         command.texture = texture;
         command.blend = blendFunc(slot->data().blendMode, premultiplied);
         command.triangles = {vertices, vertexCount, indices, indexCount};
-        command.modelView = transform;
+        // Flat transforms are applied above; the command's own stays the identity.
+        if (!flat) command.modelView = transform;
         renderer->addCommand(command);
     }
 }
