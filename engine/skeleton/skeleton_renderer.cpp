@@ -139,6 +139,11 @@ void SkeletonRenderer::draw(Renderer* renderer, const Mat4& transform, uint32_t)
     const bool flat = m[2] == 0 && m[6] == 0 && m[8] == 0 && m[9] == 0 && m[10] == 1 && m[14] == 0 &&
                       !transform.isIdentity();
     const float m0 = m[0], m1 = m[1], m4 = m[4], m5 = m[5], m12 = m[12], m13 = m[13];
+    // One command for every slot: the fields that differ are set per slot. Flat transforms
+    // are applied while writing, so the command's own stays the identity.
+    TrianglesCommand command;
+    command.globalZ = globalZ;
+    if (!flat) command.modelView = transform;
     const std::vector<Slot*>& drawOrder = _skeleton->drawOrder();
     PrefetchTrail::Note* note = drawTrail().next(Director::getInstance()->getTotalFrames());
     if (note) {
@@ -161,14 +166,15 @@ void SkeletonRenderer::draw(Renderer* renderer, const Mat4& transform, uint32_t)
         std::size_t vertexCount = 0;
         const uint16_t* indices = nullptr;
         std::size_t indexCount = 0;
-        if (attachment->type() == AttachmentType::Region) {
+        const AttachmentType kind = attachment->type();
+        if (kind == AttachmentType::Region) {
             picture = static_cast<RegionAttachment*>(attachment);
             region = picture->region();
             attachmentColor = &picture->color;
             vertexCount = 4;
             indices = kQuadIndices;
             indexCount = 6;
-        } else if (attachment->isMesh()) {
+        } else if (kind != AttachmentType::BoundingBox) {
             mesh = static_cast<MeshAttachment*>(attachment);
             region = mesh->region();
             attachmentColor = &mesh->color;
@@ -224,13 +230,9 @@ void SkeletonRenderer::draw(Renderer* renderer, const Mat4& transform, uint32_t)
                 v.texCoord = {coords[i * 2], coords[i * 2 + 1]};
             }
         }
-        TrianglesCommand command;
-        command.globalZ = globalZ;
         command.texture = texture;
         command.blend = blendFunc(slot->data().blendMode, premultiplied);
         command.triangles = {vertices, vertexCount, indices, indexCount};
-        // Flat transforms are applied above; the command's own stays the identity.
-        if (!flat) command.modelView = transform;
         renderer->addCommand(command);
     }
 }
