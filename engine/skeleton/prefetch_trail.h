@@ -27,14 +27,16 @@ class PrefetchTrail {
     // What one place read: objects, at most kSpansPerPlace (more are dropped).
     struct Note {
         struct Span {
-            const char* at;
+            uintptr_t at;  // an address, not a pointer: the object may be gone when it is fetched
             std::size_t bytes;
         };
         Span spans[kSpansPerPlace];
         std::size_t count = 0;
 
+        // Nothing for an empty span (an empty vector's data, say).
         void add(const void* at, std::size_t bytes = 1) {
-            if (count < kSpansPerPlace) spans[count++] = {static_cast<const char*>(at), bytes};
+            if (at && bytes && count < kSpansPerPlace)
+                spans[count++] = {reinterpret_cast<uintptr_t>(at), bytes};
         }
     };
 
@@ -68,8 +70,8 @@ class PrefetchTrail {
             const Note::Span& span = note.spans[i];
             // Every line the span touches: one per 64 bytes, and its last byte's.
             for (std::size_t offset = 0; offset < span.bytes; offset += 64)
-                __builtin_prefetch(span.at + offset);
-            __builtin_prefetch(span.at + span.bytes - 1);
+                __builtin_prefetch(reinterpret_cast<const void*>(span.at + offset));
+            __builtin_prefetch(reinterpret_cast<const void*>(span.at + span.bytes - 1));
         }
     }
 

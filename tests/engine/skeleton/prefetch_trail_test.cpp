@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -29,7 +30,21 @@ TEST(PrefetchTrail, ANoteKeepsItsFirstSpansAndDropsTheRest) {
     for (int& object : objects)
         note->add(&object, sizeof object);
     EXPECT_EQ(note->count, PrefetchTrail::kSpansPerPlace);
-    EXPECT_EQ(note->spans[0].at, reinterpret_cast<const char*>(&objects[0]));
+    EXPECT_EQ(note->spans[0].at, reinterpret_cast<uintptr_t>(&objects[0]));
+}
+
+TEST(PrefetchTrail, EmptySpansAreNotNoted) {
+    PrefetchTrail trail;
+    PrefetchTrail::Note* note = trail.next(1);
+    ASSERT_NE(note, nullptr);
+    std::vector<int> empty;
+    note->add(empty.data(), empty.size() * sizeof(int));
+    note->add(nullptr);
+    int one = 0;
+    note->add(&one, 0);
+    EXPECT_EQ(note->count, 0u);
+    // The next walk prefetches the place's note: nothing in it points past a null start.
+    ASSERT_NE(trail.next(2), nullptr);
 }
 
 TEST(PrefetchTrail, LinesOfObjectsThatDiedSinceAreOnlyPrefetched) {
