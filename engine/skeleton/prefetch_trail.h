@@ -1,6 +1,6 @@
 #pragma once
 // The memory a walk over many skeletons read, remembered for the next walk: the i-th
-// skeleton of a walk (drawn or updated i-th in a frame) notes the cache lines it read, and
+// skeleton of a walk (drawn or updated i-th in a frame) notes the objects it read, and
 // in the next walk the skeleton a few places before it prefetches them. Skeletons lie
 // apart in memory and each reads a chain of small objects (node, skeleton, slots, bones),
 // so without this every load waits for the one before; a scene mostly walks the same
@@ -53,10 +53,7 @@ class PrefetchTrail {
         std::size_t place = _place++;
         if (place >= kMostPlaces) return nullptr;
         if (place + kAhead < _notes.size()) prefetch(_notes[place + kAhead]);
-        if (place >= _notes.size()) {
-            if (_notes.empty()) _notes.reserve(kMostPlaces);
-            _notes.resize(place + 1);
-        }
+        if (place >= _notes.size()) _notes.resize(place + 1);
         Note* note = &_notes[place];
         note->count = 0;
         return note;
