@@ -276,6 +276,15 @@ void AnimationState::apply(Skeleton& skeleton) {
     }
 }
 
+void AnimationState::noteLines(PrefetchTrail::Note& note) const {
+    note.add(this, sizeof(*this));
+    note.add(_tracks.data(), _tracks.size() * sizeof(Track));
+    for (const Track& t : _tracks) {
+        for (const TrackEntry* entry = t.current.get(); entry; entry = entry->_mixingFrom.get())
+            note.add(entry, sizeof(TrackEntry));
+    }
+}
+
 void AnimationState::notify(AnimationEventType type, const std::shared_ptr<TrackEntry>& entry,
                             const SkeletonEvent* event, int loopCount) {
     Note note{type, entry, event ? *event : SkeletonEvent(), loopCount};

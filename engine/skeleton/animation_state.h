@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "engine/base/ref.h"
+#include "engine/skeleton/prefetch_trail.h"
 #include "engine/skeleton/skeleton_event.h"
 
 namespace engine {
@@ -141,6 +142,9 @@ class AnimationState {
     void apply(Skeleton& skeleton);
 
     void setListener(AnimationListener listener) { _listener = std::move(listener); }
+
+    // The lines update and apply read: the state, its tracks and their entries.
+    void noteLines(PrefetchTrail::Note& note) const;
 
   private:
     struct Track {

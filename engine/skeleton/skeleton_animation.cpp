@@ -1,6 +1,7 @@
 #include "engine/skeleton/skeleton_animation.h"
 
 #include "engine/base/log.h"
+#include "engine/scene/director.h"
 #include "engine/skeleton/atlas.h"
 #include "engine/skeleton/skeleton_texture_glue.h"
 
@@ -72,13 +73,30 @@ void SkeletonAnimation::onEnter() {
     if (!getScheduler()->isUpdateScheduled(this)) scheduleUpdate();
 }
 
+namespace {
+// The skeletons updated in a frame, in updating order.
+PrefetchTrail& updateTrail() {
+    static PrefetchTrail trail;
+    return trail;
+}
+}  // namespace
+
 void SkeletonAnimation::update(float dt) {
-    // The bones are posed and transformed below; their loads overlap the state's.
-    for (const auto& bone : _skeleton->bones())
-        __builtin_prefetch(bone.get());
     _state->update(dt);
     _state->apply(*_skeleton);
     _skeleton->updateWorldTransform();
+    // Noted last: the state's listeners may have updated other skeletons meanwhile.
+    if (PrefetchTrail::Note* note = updateTrail().next(Director::getInstance()->getTotalFrames())) {
+        note->add(this);
+        note->add(&_skeleton, sizeof(_skeleton));
+        note->add(&_state, sizeof(_state));
+        _state->noteLines(*note);
+        note->add(_skeleton.get(), sizeof(Skeleton));
+        const auto& bones = _skeleton->bones();
+        note->add(bones.data(), bones.size() * sizeof(bones[0]));
+        for (const auto& bone : bones)
+            note->add(bone.get(), sizeof(Bone));
+    }
 }
 
 SkeletonAnimation::EntryListeners& SkeletonAnimation::listenersOf(TrackEntry* entry) {

@@ -6,8 +6,10 @@
 #include "engine/base/log.h"
 #include "engine/render/render_command.h"
 #include "engine/render/renderer.h"
+#include "engine/scene/director.h"
 #include "engine/skeleton/atlas.h"
 #include "engine/skeleton/mesh_attachment.h"
+#include "engine/skeleton/prefetch_trail.h"
 #include "engine/skeleton/region_attachment.h"
 #include "engine/skeleton/skeleton_json.h"
 #include "engine/skeleton/skeleton_texture_glue.h"
@@ -16,6 +18,12 @@ namespace engine {
 namespace {
 const char* const kTag = "skeleton";
 const uint16_t kQuadIndices[6] = {0, 1, 2, 2, 3, 0};
+
+// The skeletons drawn in a frame, in drawing order.
+PrefetchTrail& drawTrail() {
+    static PrefetchTrail trail;
+    return trail;
+}
 }  // namespace
 
 SkeletonRenderer::SkeletonRenderer() = default;
@@ -123,7 +131,31 @@ void SkeletonRenderer::draw(Renderer* renderer, const Mat4& transform, uint32_t)
     const float baseG = nodeColor.g / 255.0f * skeletonColor.g;
     const float baseB = nodeColor.b / 255.0f * skeletonColor.b;
     const float globalZ = getGlobalZOrder();
+    // A 2D node's transform (z passes through, adds nothing to x and y) is applied while
+    // the vertices are written, as the renderer would apply it, with the same sums in the
+    // same order: one pass over them instead of two. The identity and other transforms are
+    // left to the renderer.
+    const float* m = transform.m;
+    const bool flat = m[2] == 0 && m[6] == 0 && m[8] == 0 && m[9] == 0 && m[10] == 1 && m[14] == 0 &&
+                      !transform.isIdentity();
+    const float m0 = m[0], m1 = m[1], m4 = m[4], m5 = m[5], m12 = m[12], m13 = m[13];
+    // One command for every slot: the fields that differ are set per slot. Flat transforms
+    // are applied while writing, so the command's own stays the identity.
+    TrianglesCommand command;
+    command.globalZ = globalZ;
+    if (!flat) command.modelView = transform;
     const std::vector<Slot*>& drawOrder = _skeleton->drawOrder();
+    PrefetchTrail::Note* note = drawTrail().next(Director::getInstance()->getTotalFrames());
+    if (note) {
+        note->add(_skeleton.get(), sizeof(Skeleton));
+        note->add(drawOrder.data(), drawOrder.size() * sizeof(Slot*));
+        for (Slot* slot : drawOrder)
+            note->add(slot, sizeof(Slot));
+        const auto& bones = _skeleton->bones();
+        note->add(bones.data(), bones.size() * sizeof(bones[0]));
+        for (const auto& bone : bones)
+            note->add(bone.get(), sizeof(Bone));
+    }
     for (Slot* slot : drawOrder) {
         Attachment* attachment = slot->attachment();
         if (!attachment) continue;
@@ -134,14 +166,15 @@ void SkeletonRenderer::draw(Renderer* renderer, const Mat4& transform, uint32_t)
         std::size_t vertexCount = 0;
         const uint16_t* indices = nullptr;
         std::size_t indexCount = 0;
-        if (attachment->type() == AttachmentType::Region) {
+        const AttachmentType kind = attachment->type();
+        if (kind == AttachmentType::Region) {
             picture = static_cast<RegionAttachment*>(attachment);
             region = picture->region();
             attachmentColor = &picture->color;
             vertexCount = 4;
             indices = kQuadIndices;
             indexCount = 6;
-        } else if (attachment->isMesh()) {
+        } else if (kind != AttachmentType::BoundingBox) {
             mesh = static_cast<MeshAttachment*>(attachment);
             region = mesh->region();
             attachmentColor = &mesh->color;
@@ -181,18 +214,25 @@ void SkeletonRenderer::draw(Renderer* renderer, const Mat4& transform, uint32_t)
             coords = _uvs.data();
         }
         Vertex* vertices = renderer->reserveVertices(vertexCount);
-        for (std::size_t i = 0; i < vertexCount; ++i) {
-            Vertex& v = vertices[i];
-            v.position = Vec3(positions[i * 2], positions[i * 2 + 1], 0);
-            v.color = color;
-            v.texCoord = {coords[i * 2], coords[i * 2 + 1]};
+        if (flat) {
+            for (std::size_t i = 0; i < vertexCount; ++i) {
+                Vertex& v = vertices[i];
+                float x = positions[i * 2], y = positions[i * 2 + 1];
+                v.position = Vec3(m0 * x + m4 * y + m12, m1 * x + m5 * y + m13, 0);
+                v.color = color;
+                v.texCoord = {coords[i * 2], coords[i * 2 + 1]};
+            }
+        } else {
+            for (std::size_t i = 0; i < vertexCount; ++i) {
+                Vertex& v = vertices[i];
+                v.position = Vec3(positions[i * 2], positions[i * 2 + 1], 0);
+                v.color = color;
+                v.texCoord = {coords[i * 2], coords[i * 2 + 1]};
+            }
         }
-        TrianglesCommand command;
-        command.globalZ = globalZ;
         command.texture = texture;
         command.blend = blendFunc(slot->data().blendMode, premultiplied);
         command.triangles = {vertices, vertexCount, indices, indexCount};
-        command.modelView = transform;
         renderer->addCommand(command);
     }
 }

@@ -2,6 +2,7 @@
 // the per-frame update, shared data and page textures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 
@@ -109,6 +110,62 @@ TEST_F(SkeletonNode, SlotsOfOneTextureAndBlendDrawInOneBatch) {
     EXPECT_NE(triangles[8].drawCall, triangles[7].drawCall);
     EXPECT_NE(triangles[9].drawCall, triangles[8].drawCall);
     EXPECT_EQ(triangles[5].vertexCount, 4u);  // the arm mesh
+}
+
+// A parent that lifts what it holds along z: its children's transforms are no longer
+// flat, so the renderer moves their vertices itself.
+class LiftedNode : public Node {
+  public:
+    static LiftedNode* create() {
+        return createInitialised(new LiftedNode(), [](LiftedNode* node) { return node->init(); });
+    }
+    void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override {
+        Mat4 lifted = parentTransform;
+        lifted.m[14] += 0.5f;
+        Node::visit(renderer, lifted, parentFlags);
+    }
+};
+
+TEST_F(SkeletonNode, AFlatNodeTransformDrawsTheSamePixelsAsTheRenderersOwn) {
+    struct Case {
+        const char* name;
+        Vec2 position;
+        float degrees, scaleX, scaleY;
+    };
+    const Case cases[] = {
+        {"moved", {30, 6}, 0, 1, 1},
+        {"turned", {33, 10}, 33, 1, 1},
+        {"scaled and mirrored", {40, 8}, 0, -1.25f, 0.75f},
+        {"turned and scaled", {28.5f, 12.25f}, -71, 1.5f, 1.1f},
+    };
+    for (const Case& c : cases) {
+        RefPtr<Image> screens[2];
+        for (int lifted = 0; lifted < 2; ++lifted) {
+            scene->removeAllChildren();
+            Node* parent = lifted ? LiftedNode::create() : Node::create();
+            scene->addChild(parent);
+            SkeletonAnimation* node = SkeletonAnimation::createWithFile(kChainJson, kChainAtlas);
+            ASSERT_TRUE(node);
+            node->setPosition(c.position);
+            node->setRotation(c.degrees);
+            node->setScale(c.scaleX, c.scaleY);
+            node->findBone("first")->rotation = 80;
+            node->updateWorldTransform();
+            parent->addChild(node);
+            harness.step();
+            screens[lifted] = harness.readScreen();
+            ASSERT_TRUE(screens[lifted]);
+        }
+        const Image& flat = *screens[0];
+        const Image& lifted = *screens[1];
+        ASSERT_EQ(flat.getDataLen(), lifted.getDataLen());
+        EXPECT_TRUE(std::equal(flat.getData(), flat.getData() + flat.getDataLen(), lifted.getData()))
+            << c.name;
+        // Something was drawn: the chain is not all background.
+        EXPECT_FALSE(std::all_of(flat.getData(), flat.getData() + flat.getDataLen(), [&](uint8_t b) {
+            return b == 0 || b == 255;
+        })) << c.name;
+    }
 }
 
 TEST_F(SkeletonNode, BoundsAreMovedAndScaledButNotTurned) {
