@@ -36,8 +36,17 @@ struct Mat4 {
         return true;
     }
 
+    // A 2D node's transform: z passes through and adds nothing to x and y, so a point in
+    // the plane needs only transformPoint(Vec2).
+    bool isFlat() const {
+        return m[2] == 0 && m[6] == 0 && m[8] == 0 && m[9] == 0 && m[10] == 1 && m[14] == 0;
+    }
+
     Vec3 transformPoint(const Vec3& p) const;
-    Vec2 transformPoint(const Vec2& p) const;
+    // Inline: vertices are moved through it every frame.
+    Vec2 transformPoint(const Vec2& p) const {
+        return {m[0] * p.x + m[4] * p.y + m[12], m[1] * p.x + m[5] * p.y + m[13]};
+    }
     // Direction only: no translation.
     Vec3 transformVector(const Vec3& v) const;
     Vec4 transform(const Vec4& v) const;

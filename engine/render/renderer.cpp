@@ -59,30 +59,28 @@ bool transformInto(Vertex* out, const Vertex* in, std::size_t count, const Mat4&
         return c;
     };
     uint32_t colours = ~0u;  // all bits stay set only if every colour is (255, 255, 255, 255)
-    const float* a = m.m;
-    if (a[2] == 0 && a[6] == 0 && a[8] == 0 && a[9] == 0 && a[10] == 1 && a[14] == 0) {
+    if (m.isFlat()) {
         if (m.isIdentity()) {
             if (out != in) std::memcpy(out, in, count * sizeof(Vertex));
             for (std::size_t i = 0; i < count; ++i)
                 colours &= colourOf(out[i]);
             return colours == ~0u;
         }
-        // A 2D node's transform: z passes through and adds nothing to x and y. The same
-        // values as the general sum, whose extra terms are zero. The matrix is read once:
-        // the stores below could otherwise alias it.
-        const float a0 = a[0], a1 = a[1], a4 = a[4], a5 = a[5], a12 = a[12], a13 = a[13];
+        // x and y alone: the same values as the general sum, whose extra terms are zero. A
+        // copy of the matrix, which the stores below cannot alias, is read once.
+        const Mat4 flat = m;
         for (std::size_t i = 0; i < count; ++i) {
             const Vertex v = in[i];
             colours &= colourOf(v);
-            out[i].position = Vec3(a0 * v.position.x + a4 * v.position.y + a12,
-                                   a1 * v.position.x + a5 * v.position.y + a13, v.position.z);
+            Vec2 p = flat.transformPoint(Vec2(v.position.x, v.position.y));
+            out[i].position = Vec3(p.x, p.y, v.position.z);
             out[i].color = v.color;
             out[i].texCoord = v.texCoord;
         }
         return colours == ~0u;
     }
     float c[16];
-    std::memcpy(c, a, sizeof c);
+    std::memcpy(c, m.m, sizeof c);
     for (std::size_t i = 0; i < count; ++i) {
         const Vertex v = in[i];
         const Vec3& p = v.position;

@@ -297,17 +297,27 @@ void Scheduler::runOnGLThread(std::function<void()> function) {
     _state->queue.push_back(std::move(function));
 }
 
+namespace {
+// The entries of `owners` as plain pointers, in the storage of the last walk, whose room
+// is kept between frames.
+template <class T, class Owners>
+std::vector<T*> walkOver(std::vector<T*>& storage, const Owners& owners) {
+    std::vector<T*> walk;
+    walk.swap(storage);
+    walk.clear();
+    for (const auto& owner : owners)
+        walk.push_back(owner.get());
+    return walk;
+}
+}  // namespace
+
 void Scheduler::update(float dt) {
     ENGINE_ASSERT_GL_THREAD();
     State& s = *_state;
     const uint64_t frame = ++s.updateCount;
     ++s.updating;
 
-    std::vector<State::UpdateEntry*> updates;
-    updates.swap(s.updateWalk);
-    updates.clear();
-    for (const auto& entry : s.updates)
-        updates.push_back(entry.get());
+    std::vector<State::UpdateEntry*> updates = walkOver(s.updateWalk, s.updates);
     for (State::UpdateEntry* entry : updates) {
         if (entry->cancelled || entry->firstUpdate > frame) continue;
         State::Record& record = *entry->record;
@@ -320,11 +330,7 @@ void Scheduler::update(float dt) {
         entry->callback(dt);
     }
 
-    std::vector<State::Record*> order;
-    order.swap(s.orderWalk);
-    order.clear();
-    for (const auto& record : s.order)
-        order.push_back(record.get());
+    std::vector<State::Record*> order = walkOver(s.orderWalk, s.order);
     for (State::Record* record : order) {
         if (record->removed || record->paused) continue;
         if (!record->alive.get()) {

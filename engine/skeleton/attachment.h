@@ -19,8 +19,8 @@ class Attachment {
 
     const std::string& name() const { return _name; }
     virtual AttachmentType type() const = 0;
-    bool isMesh() const {
-        AttachmentType t = type();
+    bool isMesh() const { return isMeshKind(type()); }
+    static bool isMeshKind(AttachmentType t) {
         return t != AttachmentType::Region && t != AttachmentType::BoundingBox;
     }
 

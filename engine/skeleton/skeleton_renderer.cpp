@@ -131,14 +131,11 @@ void SkeletonRenderer::draw(Renderer* renderer, const Mat4& transform, uint32_t)
     const float baseG = nodeColor.g / 255.0f * skeletonColor.g;
     const float baseB = nodeColor.b / 255.0f * skeletonColor.b;
     const float globalZ = getGlobalZOrder();
-    // A 2D node's transform (z passes through, adds nothing to x and y) is applied while
-    // the vertices are written, as the renderer would apply it, with the same sums in the
-    // same order: one pass over them instead of two. The identity and other transforms are
-    // left to the renderer.
-    const float* m = transform.m;
-    const bool flat = m[2] == 0 && m[6] == 0 && m[8] == 0 && m[9] == 0 && m[10] == 1 && m[14] == 0 &&
-                      !transform.isIdentity();
-    const float m0 = m[0], m1 = m[1], m4 = m[4], m5 = m[5], m12 = m[12], m13 = m[13];
+    // A 2D node's transform is applied while the vertices are written, through the same
+    // sums the renderer uses: one pass over them instead of two. The identity and other
+    // transforms are left to the renderer. A copy, which the vertex stores cannot alias.
+    const Mat4 placed = transform;
+    const bool flat = placed.isFlat() && !placed.isIdentity();
     // One command for every slot: the fields that differ are set per slot. Flat transforms
     // are applied while writing, so the command's own stays the identity.
     TrianglesCommand command;
@@ -174,7 +171,7 @@ void SkeletonRenderer::draw(Renderer* renderer, const Mat4& transform, uint32_t)
             vertexCount = 4;
             indices = kQuadIndices;
             indexCount = 6;
-        } else if (kind != AttachmentType::BoundingBox) {
+        } else if (Attachment::isMeshKind(kind)) {
             mesh = static_cast<MeshAttachment*>(attachment);
             region = mesh->region();
             attachmentColor = &mesh->color;
@@ -214,21 +211,13 @@ void SkeletonRenderer::draw(Renderer* renderer, const Mat4& transform, uint32_t)
             coords = _uvs.data();
         }
         Vertex* vertices = renderer->reserveVertices(vertexCount);
-        if (flat) {
-            for (std::size_t i = 0; i < vertexCount; ++i) {
-                Vertex& v = vertices[i];
-                float x = positions[i * 2], y = positions[i * 2 + 1];
-                v.position = Vec3(m0 * x + m4 * y + m12, m1 * x + m5 * y + m13, 0);
-                v.color = color;
-                v.texCoord = {coords[i * 2], coords[i * 2 + 1]};
-            }
-        } else {
-            for (std::size_t i = 0; i < vertexCount; ++i) {
-                Vertex& v = vertices[i];
-                v.position = Vec3(positions[i * 2], positions[i * 2 + 1], 0);
-                v.color = color;
-                v.texCoord = {coords[i * 2], coords[i * 2 + 1]};
-            }
+        for (std::size_t i = 0; i < vertexCount; ++i) {
+            Vertex& v = vertices[i];
+            Vec2 p(positions[i * 2], positions[i * 2 + 1]);
+            if (flat) p = placed.transformPoint(p);
+            v.position = Vec3(p.x, p.y, 0);
+            v.color = color;
+            v.texCoord = {coords[i * 2], coords[i * 2 + 1]};
         }
         command.texture = texture;
         command.blend = blendFunc(slot->data().blendMode, premultiplied);
