@@ -1,6 +1,9 @@
 #pragma once
 // A 4x4 matrix, column-major as GL takes it: m[column * 4 + row].
 
+#include <cstdint>
+#include <cstring>
+
 #include "engine/math/vec2.h"
 #include "engine/math/vec3.h"
 
@@ -30,10 +33,17 @@ struct Mat4 {
     // The inverse; identity when the matrix is singular.
     Mat4 inverse() const;
     // The same answer as comparing with Mat4(), without making one: asked once per command.
+    // The bits are compared two elements at a time, a zero's sign left out as == leaves it.
     bool isIdentity() const {
-        for (int i = 0; i < 16; ++i)
-            if (!(m[i] == (i % 5 == 0 ? 1.0f : 0.0f))) return false;
-        return true;
+        constexpr uint64_t one = 0x3f800000u;                            // 1.0f
+        constexpr uint64_t noLowSign = ~uint64_t{0x80000000u};           // the even element may be -0
+        constexpr uint64_t noHighSign = ~(uint64_t{0x80000000u} << 32);  // the odd one may be
+        uint64_t w[8];
+        std::memcpy(w, m, sizeof w);
+        uint64_t differ = ((w[0] ^ one) & noHighSign) | ((w[2] ^ (one << 32)) & noLowSign) |
+                          ((w[5] ^ one) & noHighSign) | ((w[7] ^ (one << 32)) & noLowSign) |
+                          ((w[1] | w[3] | w[4] | w[6]) & noLowSign & noHighSign);
+        return differ == 0;
     }
 
     // A 2D node's transform: z passes through and adds nothing to x and y, so a point in

@@ -34,6 +34,32 @@ struct Stored {
     int index = 0;
 };
 
+// Room for `count` more elements after the first `used` of `store`, which only grows: a
+// frame writes each element once, without clearing it first.
+template <typename T>
+[[gnu::noinline]] void makeRoom(std::vector<T>& store, std::size_t needed) {
+    store.resize(std::max(needed, store.size() + store.size() / 2));
+}
+template <typename T>
+inline T* growInto(std::vector<T>& store, std::size_t& used, std::size_t count) {
+    if (used + count > store.size()) makeRoom(store, used + count);  // rarely: storage is kept
+    T* at = store.data() + used;
+    used += count;
+    return at;
+}
+
+// The quad pattern from vertex `first` on, for `quads` quads, after the first `used` of `out`.
+void appendQuadIndices(std::vector<uint16_t>& out, std::size_t& used, uint32_t first, uint32_t quads) {
+    uint16_t* strip = growInto(out, used, std::size_t{quads} * 6);
+    for (uint32_t q = 0; q < quads; ++q, strip += 6) {
+        auto base = static_cast<uint16_t>(first + q * 4);
+        strip[0] = base;
+        strip[1] = strip[5] = static_cast<uint16_t>(base + 1);
+        strip[2] = strip[4] = static_cast<uint16_t>(base + 2);
+        strip[3] = static_cast<uint16_t>(base + 3);
+    }
+}
+
 int bucketOf(float z) {
     return z < 0 ? 0 : (z > 0 ? 2 : 1);
 }
@@ -119,7 +145,8 @@ struct Renderer::Frame {
     // so that a frame writes each vertex once, without clearing it first.
     std::vector<Vertex> vertices;
     std::size_t vertexCount = 0;
-    std::vector<uint16_t> indices;
+    std::vector<uint16_t> indices;  // the first `indexCount`, kept like the vertices
+    std::size_t indexCount = 0;
     std::vector<std::function<void()>> customs;
     std::vector<RefPtr<Ref>> keepAlive;  // textures and program states until executed
     Ref* lastKeptTexture = nullptr;
@@ -135,7 +162,7 @@ struct Renderer::Frame {
             queues[i].clear();
         queueCount = 1;
         vertexCount = 0;
-        indices.clear();
+        indexCount = 0;
         customs.clear();
         keepAlive.clear();
         lastKeptTexture = lastKeptState = nullptr;
@@ -176,13 +203,7 @@ struct Renderer::Frame {
 
     std::size_t size() const { return commands.size(); }
 
-    Vertex* addVertices(std::size_t count) {
-        if (vertexCount + count > vertices.size())
-            vertices.resize(std::max(vertexCount + count, vertices.size() + vertices.size() / 2));
-        Vertex* at = &vertices[vertexCount];
-        vertexCount += count;
-        return at;
-    }
+    Vertex* addVertices(std::size_t count) { return growInto(vertices, vertexCount, count); }
 };
 
 Renderer::Renderer() : _pending(std::make_unique<Frame>()), _spare(std::make_unique<Frame>()) {}
@@ -245,7 +266,7 @@ void Renderer::addCommand(const TrianglesCommand& command) {
     s.globalZ = command.globalZ;
     s.firstVertex = static_cast<uint32_t>(f.vertexCount);
     s.vertexCount = static_cast<uint32_t>(t.vertexCount);
-    s.firstIndex = static_cast<uint32_t>(f.indices.size());
+    s.firstIndex = static_cast<uint32_t>(f.indexCount);
     s.indexCount = static_cast<uint32_t>(t.indexCount);
     s.texture = command.texture;
     s.state = command.programState ? command.programState : defaultState();
@@ -257,7 +278,7 @@ void Renderer::addCommand(const TrianglesCommand& command) {
     } else {
         s.white = transformInto(f.addVertices(s.vertexCount), t.vertices, s.vertexCount, command.modelView);
     }
-    f.indices.insert(f.indices.end(), t.indices, t.indices + t.indexCount);
+    std::memcpy(growInto(f.indices, f.indexCount, t.indexCount), t.indices, t.indexCount * sizeof(uint16_t));
     f.keep(s.texture, s.state);
     f.add(_groupStack.empty() ? 0 : _groupStack.back().first, s);
 }
@@ -429,15 +450,10 @@ void Renderer::ensureBuffers(std::size_t quads) {
     // largest batch needs: the driver's work per draw grows with the buffer's size.
     std::size_t made = std::min(quads, kMaxBatchVertices / 4);
     std::vector<uint16_t> pattern;
-    pattern.reserve(made * 6);
-    for (std::size_t q = 0; q < made; ++q) {
-        auto b = static_cast<uint16_t>(q * 4);
-        pattern.insert(pattern.end(), {b, static_cast<uint16_t>(b + 1), static_cast<uint16_t>(b + 2),
-                                       static_cast<uint16_t>(b + 3), static_cast<uint16_t>(b + 2),
-                                       static_cast<uint16_t>(b + 1)});
-    }
+    std::size_t patternSize = 0;
+    appendQuadIndices(pattern, patternSize, 0, static_cast<uint32_t>(made));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadIndexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(pattern.size() * sizeof(uint16_t)),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(patternSize * sizeof(uint16_t)),
                  pattern.data(), GL_STATIC_DRAW);
     _quadIndexQuads = made;
 }
@@ -454,27 +470,13 @@ void upload(GLenum target, std::size_t& capacity, const void* data, std::size_t 
     glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 
-// The quad pattern from vertex `first` on, for `quads` quads.
-void appendQuadIndices(std::vector<uint16_t>& out, uint32_t first, uint32_t quads) {
-    for (uint32_t q = 0; q < quads; ++q) {
-        auto base = static_cast<uint16_t>(first + q * 4);
-        const uint16_t strip[6] = {base,
-                                   static_cast<uint16_t>(base + 1),
-                                   static_cast<uint16_t>(base + 2),
-                                   static_cast<uint16_t>(base + 3),
-                                   static_cast<uint16_t>(base + 2),
-                                   static_cast<uint16_t>(base + 1)};
-        out.insert(out.end(), strip, strip + 6);
-    }
-}
-
 }  // namespace
 
 void Renderer::drawPending(Frame& frame, int depth) {
     std::vector<Batch>& batches = _batches;
     batches.clear();
     _stageVertices.clear();
-    _stageIndices.clear();
+    _stagedIndexCount = 0;
     // Which batch each command starts in is asked only by the recording.
     if (_recording) _commandBatch.assign(_batchCommands.size(), 0);
 
@@ -495,7 +497,7 @@ void Renderer::drawPending(Frame& frame, int depth) {
     auto openBatch = [&](uint32_t commandSlot) {
         head = &frame.commands[_batchCommands[commandSlot]];
         batches.push_back(
-            {commandSlot, staged, 0, static_cast<uint32_t>(_stageIndices.size()), 0, true, head->white});
+            {commandSlot, staged, 0, static_cast<uint32_t>(_stagedIndexCount), 0, true, head->white});
     };
     for (uint32_t slot = 0; slot < _batchCommands.size(); ++slot) {
         const Stored& c = frame.commands[_batchCommands[slot]];
@@ -508,7 +510,8 @@ void Renderer::drawPending(Frame& frame, int depth) {
             if (b->vertexCount + c.vertexCount <= kMaxBatchVertices) {
                 // The common case: the whole command joins the batch.
                 stage(source, c.vertexCount);
-                if (!b->quadsOnly) appendQuadIndices(_stageIndices, b->vertexCount, c.vertexCount / 4);
+                if (!b->quadsOnly)
+                    appendQuadIndices(_stageIndices, _stagedIndexCount, b->vertexCount, c.vertexCount / 4);
                 b->vertexCount += c.vertexCount;
                 b->indexCount += c.vertexCount / 4 * 6;
                 continue;
@@ -521,7 +524,8 @@ void Renderer::drawPending(Frame& frame, int depth) {
                 uint32_t room = (static_cast<uint32_t>(kMaxBatchVertices) - b->vertexCount) / 4 * 4;
                 uint32_t fit = std::min(c.vertexCount - v, room);
                 stage(source + v, fit);
-                if (!b->quadsOnly) appendQuadIndices(_stageIndices, b->vertexCount, fit / 4);
+                if (!b->quadsOnly)
+                    appendQuadIndices(_stageIndices, _stagedIndexCount, b->vertexCount, fit / 4);
                 b->vertexCount += fit;
                 b->indexCount += fit / 4 * 6;
                 v += fit;
@@ -531,14 +535,12 @@ void Renderer::drawPending(Frame& frame, int depth) {
             Batch& b = batches.back();
             if (b.quadsOnly) {
                 // The batch's quads so far get indices of their own, ahead of these.
-                appendQuadIndices(_stageIndices, 0, b.vertexCount / 4);
+                appendQuadIndices(_stageIndices, _stagedIndexCount, 0, b.vertexCount / 4);
                 b.quadsOnly = false;
             }
             auto base = static_cast<uint16_t>(b.vertexCount);
             stage(source, c.vertexCount);
-            std::size_t at = _stageIndices.size();
-            _stageIndices.resize(at + c.indexCount);
-            uint16_t* out = &_stageIndices[at];
+            uint16_t* out = growInto(_stageIndices, _stagedIndexCount, c.indexCount);
             const uint16_t* in = &frame.indices[c.firstIndex];
             for (uint32_t i = 0; i < c.indexCount; ++i)
                 out[i] = static_cast<uint16_t>(base + in[i]);
@@ -556,10 +558,10 @@ void Renderer::drawPending(Frame& frame, int depth) {
         inPlace ? &frame.vertices[frame.commands[_batchCommands[0]].firstVertex] : _stageVertices.data();
     upload(GL_ARRAY_BUFFER, _vertexBufferBytes, vertices, staged * sizeof(Vertex));
     GLuint boundIndices = 0;
-    if (!_stageIndices.empty()) {
+    if (_stagedIndexCount != 0) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
         upload(GL_ELEMENT_ARRAY_BUFFER, _indexBufferBytes, _stageIndices.data(),
-               _stageIndices.size() * sizeof(uint16_t));
+               _stagedIndexCount * sizeof(uint16_t));
         boundIndices = _indexBuffer;
     }
     glDisable(GL_DEPTH_TEST);

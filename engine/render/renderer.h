@@ -148,7 +148,8 @@ class Renderer {
     std::vector<uint32_t> _commandBatch;   // batch of each slot of _batchCommands
     std::vector<Batch> _batches;
     std::vector<Vertex> _stageVertices;
-    std::vector<uint16_t> _stageIndices;
+    std::vector<uint16_t> _stageIndices;  // the first _stagedIndexCount are this draw's
+    std::size_t _stagedIndexCount = 0;
 };
 
 }  // namespace engine

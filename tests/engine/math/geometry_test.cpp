@@ -139,6 +139,28 @@ TEST(Mat4, ProductsOfFlatAndDeepTransformsMatchThePlainProduct) {
     }
 }
 
+// The identity test against comparing every element with ==: a zero of either sign
+// passes, anything else in any place fails.
+TEST(Mat4, TheIdentityTestAgreesWithComparingEveryElement) {
+    auto elementwise = [](const Mat4& a) {
+        for (int i = 0; i < 16; ++i)
+            if (!(a.m[i] == (i % 5 == 0 ? 1.0f : 0.0f))) return false;
+        return true;
+    };
+    EXPECT_TRUE(Mat4().isIdentity());
+    const float values[] = {-0.0f, 0.0f, 1.0f, -1.0f, 1e-38f, 2.0f, std::nanf(""), INFINITY};
+    for (int i = 0; i < 16; ++i)
+        for (float value : values) {
+            Mat4 a;
+            a.m[i] = value;
+            EXPECT_EQ(a.isIdentity(), elementwise(a)) << "entry " << i << " = " << value;
+        }
+    Mat4 allNegativeZeros;
+    for (int i = 0; i < 16; ++i)
+        if (i % 5 != 0) allNegativeZeros.m[i] = -0.0f;
+    EXPECT_TRUE(allNegativeZeros.isIdentity());
+    EXPECT_FALSE(Mat4::translation(0, 0, 1e-6f).isIdentity());
+}
 TEST(Mat4, ARectangleThroughATransformGivesTheBoundsOfItsCorners) {
     struct Case {
         const char* name;
