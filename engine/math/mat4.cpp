@@ -100,16 +100,15 @@ Mat4 Mat4::lookAt(const Vec3& eye, const Vec3& target, const Vec3& up) {
 
 namespace {
 
-// A turn, scale, skew and move in the x-y plane that leaves z as it is: the transform of
-// every 2D node.
-// Compared as bits, two floats at a time: a negative zero fails the test and takes the
-// general sum, which gives the same values.
 uint64_t bitsOf(const float* pair) {
     uint64_t bits;
     std::memcpy(&bits, pair, sizeof bits);
     return bits;
 }
 
+// A turn, scale, skew and move in the x-y plane that leaves z as it is: the transform of
+// every 2D node. Compared as bits, two floats at a time: a negative zero fails the test
+// and takes the general sum, which gives the same values.
 bool isPlanar(const float* a) {
     static const float oneZero[2] = {1, 0}, zeroOne[2] = {0, 1};
     return (bitsOf(a + 2) | bitsOf(a + 6) | bitsOf(a + 8) | (bitsOf(a + 10) ^ bitsOf(oneZero)) |

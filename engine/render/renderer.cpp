@@ -34,12 +34,13 @@ struct Stored {
     int index = 0;
 };
 
-// Room for `count` more elements after the first `used` of `store`, which only grows: a
-// frame writes each element once, without clearing it first.
 template <typename T>
 [[gnu::noinline]] void makeRoom(std::vector<T>& store, std::size_t needed) {
     store.resize(std::max(needed, store.size() + store.size() / 2));
 }
+
+// Room for `count` more elements after the first `used` of `store`, which only grows: a
+// frame writes each element once, without clearing it first.
 template <typename T>
 inline T* growInto(std::vector<T>& store, std::size_t& used, std::size_t count) {
     if (used + count > store.size()) makeRoom(store, used + count);  // rarely: storage is kept

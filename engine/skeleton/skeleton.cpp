@@ -85,6 +85,13 @@ TransformConstraint* Skeleton::findTransformConstraint(const std::string& name) 
     return nullptr;
 }
 
+void Skeleton::noteLines(PrefetchTrail::Note& note) const {
+    note.add(this, sizeof(*this));
+    note.add(_bones.data(), _bones.size() * sizeof(_bones[0]));
+    for (const auto& bone : _bones)
+        note.add(bone.get(), sizeof(Bone));
+}
+
 void Skeleton::updateWorldTransform() {
     for (const auto& bone : _bones) {
         Bone& b = *bone;

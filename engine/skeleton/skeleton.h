@@ -11,6 +11,7 @@
 #include "engine/math/vec2.h"
 #include "engine/skeleton/bone.h"
 #include "engine/skeleton/ik_constraint.h"
+#include "engine/skeleton/prefetch_trail.h"
 #include "engine/skeleton/skeleton_data.h"
 #include "engine/skeleton/slot.h"
 #include "engine/skeleton/transform_constraint.h"
@@ -58,6 +59,8 @@ class Skeleton {
     // Computes every bone's world transform from its pose, then applies the
     // constraints in order.
     void updateWorldTransform();
+    // The lines posing and drawing read first: the skeleton and its bones.
+    void noteLines(PrefetchTrail::Note& note) const;
     void setToSetupPose();
     void setBonesToSetupPose();
     // Colours, attachments and draw order back to setup.

@@ -91,11 +91,7 @@ void SkeletonAnimation::update(float dt) {
         note->add(&_skeleton, sizeof(_skeleton));
         note->add(&_state, sizeof(_state));
         _state->noteLines(*note);
-        note->add(_skeleton.get(), sizeof(Skeleton));
-        const auto& bones = _skeleton->bones();
-        note->add(bones.data(), bones.size() * sizeof(bones[0]));
-        for (const auto& bone : bones)
-            note->add(bone.get(), sizeof(Bone));
+        _skeleton->noteLines(*note);
     }
 }
 

@@ -144,14 +144,11 @@ void SkeletonRenderer::draw(Renderer* renderer, const Mat4& transform, uint32_t)
     const std::vector<Slot*>& drawOrder = _skeleton->drawOrder();
     PrefetchTrail::Note* note = drawTrail().next(Director::getInstance()->getTotalFrames());
     if (note) {
-        note->add(_skeleton.get(), sizeof(Skeleton));
+        // The slots first: a note keeps only its first spans.
         note->add(drawOrder.data(), drawOrder.size() * sizeof(Slot*));
         for (Slot* slot : drawOrder)
             note->add(slot, sizeof(Slot));
-        const auto& bones = _skeleton->bones();
-        note->add(bones.data(), bones.size() * sizeof(bones[0]));
-        for (const auto& bone : bones)
-            note->add(bone.get(), sizeof(Bone));
+        _skeleton->noteLines(*note);
     }
     for (Slot* slot : drawOrder) {
         Attachment* attachment = slot->attachment();
