@@ -13,4 +13,11 @@ void addStateReset(const char* name, std::function<void()> reset);
 // lower layers, registered first, are reset last).
 void resetProcessState();
 
+// Registers a wait for a module's worker threads, which read through the lower layers'
+// services (a layout preloader, say): the harness runs it before it tears those services
+// down, and before each frame it steps through. It returns at once when nothing runs.
+void addWorkerWait(const char* name, std::function<void()> wait);
+// Runs every registered worker wait, in the order they were registered.
+void waitForWorkerThreads();
+
 }  // namespace engine

@@ -86,8 +86,10 @@ void Harness::boot() {
 }
 
 void Harness::teardown() {
-    // The image-loading thread reads through the file utilities destroyed below. The module
-    // waits are not run: what they capture may be gone by the harness's end.
+    // The modules' workers and the image-loading thread read through the file utilities
+    // destroyed below. This harness's own waits are not run: what they capture may be gone
+    // by its end.
+    waitForWorkerThreads();
     TextureCache::getInstance().waitForLoadingThread();
     RenderSystem::uninstall();
     RenderSystem::setScreenDrawing(true);
@@ -167,6 +169,7 @@ bool Harness::stepUntil(const std::function<bool()>& predicate, int maxFrames, f
 }
 
 void Harness::waitForBackgroundWork() {
+    waitForWorkerThreads();
     for (const auto& wait : _backgroundWaits)
         wait();
     TextureCache::getInstance().waitForLoadingThread();

@@ -90,8 +90,9 @@ class Harness {
     // waited for, so work handed to a thread takes the same frames however busy the
     // machine is, and maxFrames bounds frames, not a race.
     bool stepUntil(const std::function<bool()>& predicate, int maxFrames, float dt = kFrameInterval);
-    // Blocks until the threads beside the frame loop are idle: first every wait added
-    // below, in order, then the texture cache's image-loading thread. The threads'
+    // Blocks until the threads beside the frame loop are idle: first the modules' worker
+    // waits (addWorkerWait), then every wait added below, in order, then the texture
+    // cache's image-loading thread. The threads'
     // results are then waiting for the GL thread's next frame.
     void waitForBackgroundWork();
     // A module's own wait for its worker threads (a higher layer's preloader); run by

@@ -17,7 +17,6 @@
 #include "shell/qv_popup_menu.h"
 #include "toolkit/bridge/zx_utils.h"
 #include "toolkit/layout/zx_layer_json.h"
-#include "toolkit/layout/zx_layer_json_preload.h"
 #include "toolkit/nodes/zx_base.h"
 #include "toolkit/nodes/zx_button.h"
 
@@ -45,7 +44,6 @@ class ServiceSceneTest : public GameSceneTest {
   protected:
     ServiceSceneTest() : ServiceSceneTest(quietOptions()) {}
     explicit ServiceSceneTest(const engine::testing::Harness::Options& options) : GameSceneTest(options) {
-        harness.addBackgroundWait(ZXLayerJsonPreload::waitForWorkers);
         // The banner request needs the game's start-up.
         ZXUtils::start();
         PBase::s_publicUILayout = "fixtures/game/public_ui_2x.json";

@@ -19,7 +19,6 @@
 #include "toolkit/bridge/host_actions.h"
 #include "toolkit/bridge/zx_utils.h"
 #include "toolkit/layout/zx_layer_json.h"
-#include "toolkit/layout/zx_layer_json_preload.h"
 #include "toolkit/nodes/zx_button.h"
 
 namespace {
@@ -119,7 +118,6 @@ void loadNothing() {}
 class PBaseTest : public GameSceneTest {
   protected:
     PBaseTest() {
-        harness.addBackgroundWait(ZXLayerJsonPreload::waitForWorkers);
         // The banner request needs the game's start-up.
         ZXUtils::start();
         PBase::s_publicUILayout = kPublicUI;

@@ -18,7 +18,6 @@
 #include "shell/app_delegate.h"
 #include "shell/loading.h"
 #include "toolkit/bridge/host_actions.h"
-#include "toolkit/layout/zx_layer_json_preload.h"
 #include "toolkit/testing/fake_host.h"
 
 namespace scenetest {
@@ -34,7 +33,6 @@ class LaunchedGameTest : public ::testing::Test {
     explicit LaunchedGameTest(const engine::testing::Harness::Options& options = quietOptions())
         : harness(options) {
         host = toolkit::testing::FakeHost::install();
-        harness.addBackgroundWait(ZXLayerJsonPreload::waitForWorkers);
     }
 
     // The application's launch: the splash runs and builds the welcome scene a frame later.

@@ -71,7 +71,6 @@ void loadWithRequests() {
 class LoadingTest : public dialogs_test::DialogsTest {
   protected:
     LoadingTest() {
-        harness.addBackgroundWait(ZXLayerJsonPreload::waitForWorkers);
         g_builds = 0;
         g_parameter = nullptr;
         g_loads = 0;

@@ -16,9 +16,7 @@
 #include "shell/p_loader.h"
 #include "toolkit/bridge/zx_utils.h"
 #include "toolkit/layout/zx_layer_json.h"
-#include "toolkit/layout/zx_layer_json_preload.h"
 #include "toolkit/skeleton/zx_skeleton_animation.h"
-
 
 namespace {
 
@@ -73,8 +71,6 @@ std::size_t heapInUse() {
 
 class SoakTest : public dialogs_test::DialogsTest {
   protected:
-    SoakTest() { harness.addBackgroundWait(ZXLayerJsonPreload::waitForWorkers); }
-
     // One switch to the scene, run until it has started its game and played a while.
     bool switchTo(GameNumber number, const char* name) {
         Loading::gotoScene(number, nullptr);

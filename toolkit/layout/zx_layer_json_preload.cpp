@@ -25,6 +25,10 @@ const bool s_registered = (engine::addStateReset("ZXLayerJsonPreload",
                                                      ZXLayerJsonPreload::setWorkerCount(2);
                                                  }),
                            true);
+// The workers read through the file utilities: a test steps on and tears down only once
+// they are idle.
+const bool s_waitRegistered =
+    (engine::addWorkerWait("ZXLayerJsonPreload", &ZXLayerJsonPreload::waitForWorkers), true);
 
 }  // namespace
 

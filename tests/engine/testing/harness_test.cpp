@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "engine/base/clock.h"
 #include "engine/base/state_reset.h"
@@ -66,6 +68,35 @@ TEST(HarnessTime, StepUntilLetsTheBackgroundThreadsFinishBeforeEachFrame) {
     });
     EXPECT_TRUE(harness.stepUntil([&] { return loaded; }, 1)) << "decoded before the first frame";
     EXPECT_EQ(journal, (std::vector<std::string>{"module", "loaded"}));
+}
+
+// A module's worker wait, registered once for the test binary as a module registers its
+// own; it notes the writable folder it finds only while a test watches.
+std::vector<std::string>* g_workerWaitJournal = nullptr;
+const bool g_workerWaitRegistered =
+    (addWorkerWait("harness test",
+                   [] {
+                       if (g_workerWaitJournal)
+                           g_workerWaitJournal->push_back(FileUtils::getInstance().getWritablePath());
+                   }),
+     true);
+
+TEST(HarnessTime, AModulesWorkerWaitRunsBeforeEachSteppedFrameAndBeforeTheServicesGo) {
+    std::vector<std::string> journal;
+    std::string folder;
+    {
+        Harness harness;
+        harness.runEmptyScene();
+        folder = FileUtils::getInstance().getWritablePath();
+        harness.addBackgroundWait([&] { journal.push_back("harness"); });
+        g_workerWaitJournal = &journal;
+        uint64_t start = harness.director()->getTotalFrames();
+        EXPECT_TRUE(harness.stepUntil([&] { return harness.director()->getTotalFrames() > start; }, 5));
+    }
+    g_workerWaitJournal = nullptr;
+    // The last entry is the teardown's: the file utilities were still the harness's, and
+    // the harness's own wait, which may capture what is gone, was not run.
+    EXPECT_EQ(journal, (std::vector<std::string>{folder, "harness", folder}));
 }
 
 TEST(HarnessTime, TheManualClockStartsAtTheChosenInstant) {

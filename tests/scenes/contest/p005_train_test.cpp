@@ -21,7 +21,6 @@
 #include "toolkit/bridge/host_actions.h"
 #include "toolkit/bridge/zx_utils.h"
 #include "toolkit/layout/zx_layer_json.h"
-#include "toolkit/layout/zx_layer_json_preload.h"
 #include "toolkit/nodes/zx_button.h"
 #include "toolkit/nodes/zx_layer.h"
 #include "toolkit/nodes/zx_sprite.h"
@@ -36,7 +35,6 @@ class TrainSceneTest : public gametest::GameSceneTest {
   protected:
     TrainSceneTest() : TrainSceneTest(gametest::quietOptions()) {}
     explicit TrainSceneTest(const engine::testing::Harness::Options& options) : GameSceneTest(options) {
-        harness.addBackgroundWait(ZXLayerJsonPreload::waitForWorkers);
         ZXUtils::start();
         srand48(11);
     }

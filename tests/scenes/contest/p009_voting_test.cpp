@@ -22,7 +22,6 @@
 #include "toolkit/bridge/host_actions.h"
 #include "toolkit/bridge/zx_utils.h"
 #include "toolkit/layout/zx_layer_json.h"
-#include "toolkit/layout/zx_layer_json_preload.h"
 #include "toolkit/nodes/zx_button.h"
 #include "toolkit/nodes/zx_layer.h"
 #include "toolkit/nodes/zx_sprite.h"
@@ -41,7 +40,6 @@ class VotingShowTest : public ::testing::Test {
   protected:
     explicit VotingShowTest(bool rendering = false) : harness(options(rendering)) {
         host = toolkit::testing::FakeHost::install();
-        harness.addBackgroundWait(ZXLayerJsonPreload::waitForWorkers);
         harness.runEmptyScene();
         ZXUtils::start();
         MUtils::initAllData();

@@ -25,7 +25,6 @@
 #include "toolkit/bridge/host_actions.h"
 #include "toolkit/bridge/zx_utils.h"
 #include "toolkit/layout/zx_layer_json.h"
-#include "toolkit/layout/zx_layer_json_preload.h"
 #include "toolkit/nodes/zx_sprite.h"
 #include "toolkit/skeleton/zx_skeleton_animation.h"
 #include "toolkit/testing/fake_host.h"
@@ -51,7 +50,6 @@ class MatchTest : public ::testing::Test {
   protected:
     explicit MatchTest(bool rendering = false) : harness(sceneOptions(rendering)) {
         host = toolkit::testing::FakeHost::install();
-        harness.addBackgroundWait(ZXLayerJsonPreload::waitForWorkers);
         harness.runEmptyScene();
         ZXUtils::start();
         MUtils::initAllData();

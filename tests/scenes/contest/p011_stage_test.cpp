@@ -26,7 +26,6 @@
 #include "shell/p_loader.h"
 #include "toolkit/bridge/zx_utils.h"
 #include "toolkit/layout/zx_layer_json.h"
-#include "toolkit/layout/zx_layer_json_preload.h"
 #include "toolkit/nodes/zx_button.h"
 #include "toolkit/nodes/zx_layer.h"
 #include "toolkit/nodes/zx_sprite.h"
@@ -55,7 +54,6 @@ class StageDesignTest : public ::testing::Test {
   protected:
     explicit StageDesignTest(bool rendering = false) : harness(sceneOptions(rendering)) {
         fakeHost = toolkit::testing::FakeHost::install();
-        harness.addBackgroundWait(ZXLayerJsonPreload::waitForWorkers);
         harness.runEmptyScene();
         ZXUtils::start();
         MUtils::initAllData();

@@ -21,7 +21,6 @@
 #include "shell/qv_modal_dialog.h"
 #include "toolkit/bridge/zx_utils.h"
 #include "toolkit/layout/zx_layer_json.h"
-#include "toolkit/layout/zx_layer_json_preload.h"
 #include "toolkit/nodes/zx_button.h"
 #include "toolkit/nodes/zx_layer.h"
 #include "toolkit/nodes/zx_scroll_item.h"
@@ -42,7 +41,6 @@ class MysteryHouseTest : public ::testing::Test {
   protected:
     explicit MysteryHouseTest(bool rendering = false) : harness(drawn(rendering)) {
         host = toolkit::testing::FakeHost::install();
-        harness.addBackgroundWait(ZXLayerJsonPreload::waitForWorkers);
         harness.runEmptyScene();
         ZXUtils::start();
         MUtils::initAllData();

@@ -15,7 +15,6 @@
 #include "shell/qv_modal_dialog.h"
 #include "toolkit/bridge/zx_utils.h"
 #include "toolkit/layout/zx_layer_json.h"
-#include "toolkit/layout/zx_layer_json_preload.h"
 #include "toolkit/nodes/zx_scroll_layer.h"
 #include "toolkit/testing/fake_host.h"
 
@@ -26,7 +25,6 @@ class MapPictures : public ::testing::Test {
     MapPictures() {
         host = toolkit::testing::FakeHost::install();
         harness.runEmptyScene();
-        harness.addBackgroundWait(ZXLayerJsonPreload::waitForWorkers);
         ZXUtils::start();
         engine::SettingsStore::getInstance().setBoolForKey(P015::kStoryKey, false);
         MUtils::initAllData();

@@ -25,7 +25,6 @@
 #include "toolkit/bridge/host_actions.h"
 #include "toolkit/bridge/zx_utils.h"
 #include "toolkit/layout/zx_layer_json.h"
-#include "toolkit/layout/zx_layer_json_preload.h"
 #include "toolkit/nodes/zx_button.h"
 #include "toolkit/nodes/zx_scroll_item.h"
 #include "toolkit/nodes/zx_scroll_layer.h"
@@ -43,7 +42,6 @@ engine::Vec2 worldCentre(engine::Node* node) {
 class MapTest : public gametest::GameSceneTest {
   protected:
     MapTest() {
-        harness.addBackgroundWait(ZXLayerJsonPreload::waitForWorkers);
         ZXUtils::start();
         store().setBoolForKey(P015::kStoryKey, false);
         MUtils::initAllData();

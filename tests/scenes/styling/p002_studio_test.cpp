@@ -24,7 +24,6 @@
 #include "toolkit/bridge/host_actions.h"
 #include "toolkit/bridge/zx_utils.h"
 #include "toolkit/layout/zx_layer_json.h"
-#include "toolkit/layout/zx_layer_json_preload.h"
 #include "toolkit/nodes/zx_layer.h"
 #include "toolkit/testing/fake_host.h"
 
@@ -79,7 +78,6 @@ class StudioTest : public ::testing::Test {
   protected:
     StudioTest() : harness(halfScreen()) {
         host = toolkit::testing::FakeHost::install();
-        harness.addBackgroundWait(ZXLayerJsonPreload::waitForWorkers);
         harness.runEmptyScene();
         ZXUtils::start();
         MUtils::initAllData();

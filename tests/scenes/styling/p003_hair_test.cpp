@@ -20,7 +20,6 @@
 #include "shell/qv_modal_dialog.h"
 #include "toolkit/bridge/zx_utils.h"
 #include "toolkit/layout/zx_layer_json.h"
-#include "toolkit/layout/zx_layer_json_preload.h"
 #include "toolkit/nodes/zx_button.h"
 #include "toolkit/nodes/zx_layer.h"
 #include "toolkit/nodes/zx_scroll_item.h"
@@ -43,7 +42,6 @@ class HairSalonTest : public ::testing::Test {
   protected:
     explicit HairSalonTest(bool rendering = false) : harness(optionsFor(rendering)) {
         host = toolkit::testing::FakeHost::install();
-        harness.addBackgroundWait(ZXLayerJsonPreload::waitForWorkers);
         harness.runEmptyScene();
         ZXUtils::start();
         MUtils::initAllData();

@@ -19,7 +19,6 @@
 #include "shell/loading.h"
 #include "toolkit/bridge/zx_utils.h"
 #include "toolkit/layout/zx_layer_json.h"
-#include "toolkit/layout/zx_layer_json_preload.h"
 #include "toolkit/nodes/zx_button.h"
 #include "toolkit/nodes/zx_scroll_layer.h"
 #include "toolkit/nodes/zx_sprite.h"
@@ -125,7 +124,6 @@ class MakeupTest : public ::testing::Test {
   protected:
     MakeupTest() : harness(drawing()) {
         host = toolkit::testing::FakeHost::install();
-        harness.addBackgroundWait(ZXLayerJsonPreload::waitForWorkers);
         harness.runEmptyScene();
         ZXUtils::start();
         MUtils::initAllData();

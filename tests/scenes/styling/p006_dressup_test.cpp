@@ -26,7 +26,6 @@
 #include "shell/qv_modal_dialog.h"
 #include "toolkit/bridge/zx_utils.h"
 #include "toolkit/layout/zx_layer_json.h"
-#include "toolkit/layout/zx_layer_json_preload.h"
 #include "toolkit/nodes/zx_button.h"
 #include "toolkit/nodes/zx_scroll_layer.h"
 #include "toolkit/nodes/zx_sprite.h"
@@ -47,7 +46,6 @@ class DressUpTest : public ::testing::Test {
   protected:
     explicit DressUpTest(bool rendering = false) : harness(sceneOptions(rendering)) {
         host = toolkit::testing::FakeHost::install();
-        harness.addBackgroundWait(ZXLayerJsonPreload::waitForWorkers);
         harness.runEmptyScene();
         ZXUtils::start();
         MUtils::initAllData();

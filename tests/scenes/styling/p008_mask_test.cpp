@@ -23,7 +23,6 @@
 #include "shell/qv_modal_dialog.h"
 #include "toolkit/bridge/zx_utils.h"
 #include "toolkit/layout/zx_layer_json.h"
-#include "toolkit/layout/zx_layer_json_preload.h"
 #include "toolkit/nodes/zx_button.h"
 #include "toolkit/nodes/zx_scroll_item.h"
 #include "toolkit/nodes/zx_scroll_layer.h"
@@ -47,7 +46,6 @@ class MaskTest : public ::testing::Test {
   protected:
     explicit MaskTest(bool rendering = true) : harness(sceneOptions(rendering)) {
         host = toolkit::testing::FakeHost::install();
-        harness.addBackgroundWait(ZXLayerJsonPreload::waitForWorkers);
         harness.runEmptyScene();
         ZXUtils::start();
         MUtils::initAllData();

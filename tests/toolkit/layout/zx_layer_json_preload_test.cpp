@@ -85,7 +85,6 @@ TEST_F(PreloadWalk, AtlasPagesAreTheCompleteLinesRightAfterAnEmptyLine) {
 class Preloader : public layout_test::LayoutTest {
   protected:
     void SetUp() override {
-        harness.addBackgroundWait(ZXLayerJsonPreload::waitForWorkers);
         glThread = std::this_thread::get_id();
         auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
         for (const char* name :
@@ -303,7 +302,6 @@ TEST_F(PreloaderTeardown, ACallbackMayDestroyThePreloaderWhileOtherWorkIsPending
     });
     for (int i = 0; i < 5; ++i)
         preload->asyncPreload("fixtures/layout/kinds_2x.json", nullptr, nullptr);
-    harness.addBackgroundWait(ZXLayerJsonPreload::waitForWorkers);
     ASSERT_TRUE(harness.stepUntil([&] { return answered; }, 5000));
     harness.stepFrames(30);
     EXPECT_EQ(ZXLayerJsonPreload::getInstance()->getTaskCount(), 0) << "a fresh instance";

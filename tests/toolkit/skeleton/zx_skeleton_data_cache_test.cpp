@@ -22,7 +22,6 @@
 #include "engine/testing/log_capture.h"
 #include "engine/testing/temp_folder.h"
 #include "skeleton_test_support.h"
-#include "toolkit/layout/zx_layer_json_preload.h"
 #include "toolkit/skeleton/zx_skeleton_animation.h"
 
 namespace {
@@ -31,10 +30,7 @@ using namespace skeleton_test;
 
 class SkeletonDataCacheTest : public ::testing::Test {
   protected:
-    SkeletonDataCacheTest() {
-        harness.addBackgroundWait(ZXLayerJsonPreload::waitForWorkers);
-        scene = harness.runEmptyScene();
-    }
+    SkeletonDataCacheTest() { scene = harness.runEmptyScene(); }
 
     // Frames until `done` holds; before each, the preloader's workers and the image-loading
     // thread finish what they were given, so the bound is one of frames only.
